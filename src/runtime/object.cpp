@@ -1,14 +1,20 @@
 #include "object.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "event.h"
 
 namespace rt {
 namespace {
-std::vector<std::shared_ptr<Object>>& pool() {
-  static std::vector<std::shared_ptr<Object>> objects;
+struct Kept {
+  std::shared_ptr<Object> object;
+  std::function<void()> destructor;
+};
+std::vector<Kept>& pool() {
+  static std::vector<Kept> objects;
   return objects;
 }
 std::vector<std::shared_ptr<Object>>& released() {
@@ -17,17 +23,28 @@ std::vector<std::shared_ptr<Object>>& released() {
 }
 }  // namespace
 
-void keep(std::shared_ptr<Object> object) { pool().push_back(std::move(object)); }
+void keep(std::shared_ptr<Object> object, std::function<void()> destructor) {
+  pool().push_back({std::move(object), std::move(destructor)});
+}
 
 void invalidate(Object& object) { object.valid_ = false; }
 
 void release(Object& object) {
+  const auto find = [&] {
+    return std::find_if(pool().begin(), pool().end(), [&](const Kept& k) { return k.object.get() == &object; });
+  };
+  auto it = find();
+  if (it != pool().end() && it->destructor && object.isValid()) {
+    // While it runs the object and every reference to it still work; taken out first, so a
+    // destroy from inside it does not run it again.
+    auto destructor = std::exchange(it->destructor, {});
+    dispatchEvent(object, "destructor", destructor);
+    it = find();
+  }
   invalidate(object);
-  auto& objects = pool();
-  auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == &object; });
-  if (it == objects.end()) return;
-  released().push_back(std::move(*it));
-  objects.erase(it);
+  if (it == pool().end()) return;
+  released().push_back(std::move(it->object));
+  pool().erase(it);
   if (eventDepth() == 0) collectReleased();
 }
 
