@@ -773,7 +773,7 @@ void saveRefusedThenStored(w_xm_gz& w, const std::function<void()>& clearFault) 
 
 #ifdef ORVIDA_TEST_POSTGRES
 // While the Save waits on a lock held elsewhere the pointer is the wait cursor; it is the
-// window's own again as soon as the statement gives up, before the message.
+// window's own again once the statement gives up, and when the message comes.
 TEST_F(SettingsTest, ASaveThatWaitsShowsTheWaitCursorUntilTheStatementGivesUp) {
   storeRow("31", kOnePerGroup);
   ds().holdInBackground("BEGIN; LOCK TABLE xmsz IN EXCLUSIVE MODE;", 60, "COMMIT;");
@@ -783,13 +783,20 @@ TEST_F(SettingsTest, ASaveThatWaitsShowsTheWaitCursorUntilTheStatementGivesUp) {
       clickAt(w, "rb_1_m");
       t::clearJournal();
       pressSave(w);
-      const Strings seen =
-          t::journal({"busy", "idle", "connect", "prepare", "execute", "fetch", "commit", "rollback", "messagebox"});
+      const Strings seen = t::journal({"busy", "idle", "connect", "prepare", "execute", "fetch", "close", "free",
+                                       "commit", "rollback", "messagebox"});
       const auto box = std::find(seen.begin(), seen.end(), "注意.messagebox");
       ASSERT_NE(box, seen.end()) << joined(seen);
-      ASSERT_GE(box - seen.begin(), 3);
-      EXPECT_EQ(Strings(box - 3, box + 1), (Strings{"cursor.busy", "driver.execute", "cursor.idle", "注意.messagebox"}))
-          << joined(seen);
+      const auto waited = std::find(seen.begin(), box, "driver.execute");
+      ASSERT_NE(waited, box) << joined(seen);
+      ASSERT_NE(waited, seen.begin());
+      EXPECT_EQ(*(waited - 1), "cursor.busy") << joined(seen);
+      EXPECT_EQ(*(waited + 1), "cursor.idle") << joined(seen);
+      // The pointer as the message comes: the last one shown before it.
+      const auto pointer = std::find_if(std::make_reverse_iterator(box), seen.rend(),
+                                        [](const std::string& e) { return e.rfind("cursor.", 0) == 0; });
+      ASSERT_NE(pointer, seen.rend());
+      EXPECT_EQ(*pointer, "cursor.idle") << joined(seen);
       for (auto it = seen.begin(); it != seen.end(); ++it)
         if (it->rfind("driver.", 0) == 0) {
           EXPECT_EQ(*(it - 1), "cursor.busy") << *it;

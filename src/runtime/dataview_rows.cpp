@@ -80,8 +80,9 @@ long RowSet::retrieve(const RowSetDefinition& d, const std::string& name, const 
   if (!t || d.table.empty() || arguments.size() != d.arguments.size()) return -1;
   // Refused before any statement runs: the caller's own handling says what it means.
   if (t->connection() == nullptr) return t->report(odbc::failure("Transaction not connected"));
-  const odbc::Result result = fetchAll(*t, d, name, arguments);
-  odbc::readDone(t->connection());
+  std::vector<Row> found;
+  odbc::Result result = fetchAll(*t, d, name, arguments, found);
+  odbc::readDone(t->connection(), result);
   if (result.code != 0) {
     // A failed retrieve would otherwise look like one that found no row: the window goes on
     // as it does for none, but the user has been told why.
@@ -89,12 +90,14 @@ long RowSet::retrieve(const RowSetDefinition& d, const std::string& name, const 
     messagebox("错误", t->sqlerrtext);
     return -1;
   }
-  t->report(result);
+  for (Row& r : found) rows_.push_back(std::move(r));
+  current_ = rows_.empty() ? 0 : 1;
+  t->report(odbc::success(rowcount()));
   return rowcount();
 }
 
 odbc::Result RowSet::fetchAll(Transaction& t, const RowSetDefinition& d, const std::string& name,
-                              const std::vector<std::string>& arguments) {
+                              const std::vector<std::string>& arguments, std::vector<Row>& found) {
   std::vector<SqlValue> params;
   for (const auto& [column, argument] : d.where) {
     (void)column;
@@ -109,18 +112,17 @@ odbc::Result RowSet::fetchAll(Transaction& t, const RowSetDefinition& d, const s
   if (columns != static_cast<SQLSMALLINT>(d.columns.size()))
     return odbc::failure("The select of " + name + " returns " + std::to_string(columns) + " columns for " +
                          std::to_string(d.columns.size()));
-  std::vector<odbc::TextRow> found;
-  if (!odbc::fetchText(stmt, d.columns.size(), found, result)) return result;
-  for (auto& values : found) {
+  std::vector<odbc::TextRow> fetched;
+  if (!odbc::fetchText(stmt, d.columns.size(), fetched, result)) return result;
+  for (auto& values : fetched) {
     Row r;
     r.values = std::move(values);
     r.changed.assign(d.columns.size(), false);
     r.stored = true;
     for (std::size_t k : d.key) r.key.push_back(r.values[k]);
-    rows_.push_back(std::move(r));
+    found.push_back(std::move(r));
   }
-  current_ = rows_.empty() ? 0 : 1;
-  return odbc::success(rowcount());
+  return odbc::success();
 }
 
 long RowSet::insertrow(const RowSetDefinition& d, long row) {
@@ -192,12 +194,15 @@ odbc::Result RowSet::write(odbc::Connection* connection, const RowSetDefinition&
     // The row must be found by its key exactly once: none means it went away since it
     // was retrieved; more than one means the key does not tell rows apart.
     const long n = odbc::changedRows(stmt.get(), rc);
-    if (n == 0) return odbc::failure("Row changed between retrieve and update.");
-    if (n > 1)
-      return odbc::failure("The update of one row changed " + std::to_string(n) + " rows in table " + d.updateTable +
-                           ".");
+    if (n == 0)
+      result = odbc::failure("Row changed between retrieve and update.");
+    else if (n > 1)
+      result =
+          odbc::failure("The update of one row changed " + std::to_string(n) + " rows in table " + d.updateTable + ".");
   }
-  return odbc::success();
+  stmt.release();
+  odbc::statementEnded(connection, result);
+  return result;
 }
 
 int RowSet::update(const RowSetDefinition& d, const std::string& name) {

@@ -7,11 +7,14 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "runtime_p.h"
 
@@ -79,9 +82,19 @@ Waiting::~Waiting() {
 
 namespace {
 
-// Set once the process is ending: a driver thread whose stuck call returns then makes no
-// further driver calls while the process's static objects are being destroyed.
-std::atomic<bool> exiting{false};
+// Threads of given-up connections that are still in the driver: stuck in a call, or ending
+// their connection after it.
+std::atomic<int> givenUpAtWork{0};
+
+// The process is ending while a given-up connection's thread is still in the driver: it
+// ends now, with the status it was ending with. The libraries' own clean-up would otherwise
+// tear the driver down under that thread. Registered at each give-up, so it runs before
+// anything made until then is destroyed.
+void endAtOnceWhileStuck(int status, void*) {
+  if (givenUpAtWork.load() == 0) return;
+  std::fflush(nullptr);
+  _exit(status);
+}
 
 }  // namespace
 
@@ -91,8 +104,8 @@ struct Driver::Shared {
   std::deque<std::function<void()>> jobs;
   bool stop = false;
   std::atomic<bool> givenUp{false};
-  // The handles the program let go of after the give-up, for the thread to end.
-  std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> adopted;
+  // Every handle made on the connection and not freed yet.
+  std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> handles;
   std::thread thread;
 
   void loop() {
@@ -120,40 +133,33 @@ struct Driver::Shared {
   // Runs after the stuck call has returned: statements first, then the connection (what
   // it had not committed rolled back), then its environment.
   void endGivenUp() {
-    std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> handles;
+    std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> taken;
     {
       std::lock_guard lock(mutex);
-      handles.swap(adopted);
+      taken.swap(handles);
       stop = true;
     }
-    if (exiting) return;
-    std::stable_sort(handles.begin(), handles.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
       auto rank = [](SQLSMALLINT type) { return type == SQL_HANDLE_STMT ? 0 : type == SQL_HANDLE_DBC ? 1 : 2; };
       return rank(a.first) < rank(b.first);
     });
-    for (const auto& [type, handle] : handles) {
-      if (exiting) return;
+    for (const auto& [type, handle] : taken) {
       if (type == SQL_HANDLE_DBC) {
         SQLEndTran(SQL_HANDLE_DBC, handle, SQL_ROLLBACK);
         SQLDisconnect(handle);
       }
       SQLFreeHandle(type, handle);
     }
+    --givenUpAtWork;
   }
 };
 
 Driver::Driver() : shared_(std::make_shared<Shared>()) {
-  static std::once_flag registered;
-  std::call_once(registered, [] { std::atexit([] { exiting = true; }); });
   shared_->thread = std::thread([shared = shared_] { shared->loop(); });
 }
 
 Driver::~Driver() {
-  if (shared_->givenUp) {
-    // Every handle has been handed over by now; the thread ends them after the stuck call.
-    shared_->post([shared = shared_] { shared->endGivenUp(); });
-    return;
-  }
+  if (shared_->givenUp) return;  // its thread ends the connection, and then itself
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stop = true;
@@ -169,18 +175,32 @@ std::optional<SQLRETURN> Driver::call(const char* name, Job job) {
   Waiting wait(name);
   shared_->post([task] { (*task)(); });
   if (done.wait_for(std::chrono::seconds(kCallBoundSeconds)) == std::future_status::ready) return done.get();
-  // Never joined: the program does not wait for a call it has given up, not even at exit.
+  // Given up. Never joined: the program does not wait for the stuck call, not even at exit.
   shared_->givenUp = true;
+  ++givenUpAtWork;
+  on_exit(endAtOnceWhileStuck, nullptr);
+  shared_->post([shared = shared_] { shared->endGivenUp(); });
   shared_->thread.detach();
   return std::nullopt;
 }
 
 bool Driver::givenUp() const noexcept { return shared_->givenUp; }
 
-void Driver::adopt(SQLSMALLINT type, SQLHANDLE handle) {
+void Driver::own(SQLSMALLINT type, SQLHANDLE handle) {
   std::lock_guard lock(shared_->mutex);
-  shared_->adopted.emplace_back(type, handle);
+  shared_->handles.emplace_back(type, handle);
 }
+
+void Driver::disown(SQLHANDLE handle) {
+  std::lock_guard lock(shared_->mutex);
+  auto& all = shared_->handles;
+  all.erase(std::remove_if(all.begin(), all.end(), [handle](const auto& h) { return h.second == handle; }), all.end());
+}
+
+namespace {
+// A connection that went while its transaction had changed rows: those changes went too.
+Result lost() { return failure("The connection to the database was lost; what was not committed is gone.", "08S01"); }
+}  // namespace
 
 Result unanswered(std::string_view call) {
   std::string text = "The database server did not answer within " + std::to_string(kCallBoundSeconds) + " seconds; ";
@@ -195,29 +215,41 @@ Result unanswered(std::string_view call) {
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE parent, std::shared_ptr<Driver> driver)
     : type_(type), driver_(std::move(driver)) {
-  if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &h_))) h_ = nullptr;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &h_))) {
+    h_ = nullptr;
+    return;
+  }
+  if (driver_) driver_->own(type, h_);
 }
+
+SQLHANDLE Handle::get() const noexcept { return driver_ && driver_->givenUp() ? nullptr : h_; }
 
 void Handle::reset() noexcept {
-  if (h_ != nullptr) {
-    if (driver_ && driver_->givenUp())
-      driver_->adopt(type_, h_);
-    else
-      SQLFreeHandle(type_, h_);
+  const SQLHANDLE h = std::exchange(h_, nullptr);
+  const std::shared_ptr<Driver> driver = std::move(driver_);
+  if (h == nullptr) return;
+  if (!driver) {
+    SQLFreeHandle(type_, h);
+    return;
   }
-  h_ = nullptr;
-  driver_.reset();
+  if (driver->givenUp()) return;  // the thread's now
+  // Not the thread's to free any more, even if the free below is given up: that call frees
+  // it when it returns.
+  driver->disown(h);
+  if (type_ == SQL_HANDLE_STMT)
+    driver->call("free", [h] { return SQLFreeHandle(SQL_HANDLE_STMT, h); });
+  else
+    SQLFreeHandle(type_, h);
 }
 
-bool Handle::usable() const noexcept { return h_ != nullptr && !(driver_ && driver_->givenUp()); }
-
 void Statement::release() noexcept {
+  own_.reset();
   if (!kept_) return;
   // The cursor closes and the buffers bound for this run are let go; the statement stays
   // prepared.
-  if (kept_->stmt.usable()) {
-    SQLFreeStmt(kept_->stmt.get(), SQL_CLOSE);
-    SQLFreeStmt(kept_->stmt.get(), SQL_RESET_PARAMS);
+  if (const SQLHSTMT h = kept_->stmt.get()) {
+    if (kept_->stmt.driver()->call("close", [h] { return SQLFreeStmt(h, SQL_CLOSE); }))
+      SQLFreeStmt(h, SQL_RESET_PARAMS);
   }
   kept_->busy = false;
   kept_.reset();
@@ -229,6 +261,10 @@ Result Statement::failure() const {
 }
 
 SQLRETURN Statement::call(const char* name, Driver::Job job, Result& failed) const {
+  if (!*this) {
+    failed = lost();
+    return SQL_ERROR;
+  }
   const std::optional<SQLRETURN> rc = handle().driver()->call(name, std::move(job));
   if (!rc) {
     failed = unanswered(name);
@@ -300,12 +336,13 @@ std::string verbOf(const std::string& sql) {
 }
 
 namespace {
-const char* const kLost = "The connection to the database was lost; what was not committed is gone.";
 
-// Whether the driver knows the connection is gone (the server ended it or went away).
+// Whether the driver knows the connection is gone (the server ended it or went away). A
+// given-up connection's handle reads as null: the check never waits behind its stuck call.
 bool isDead(const Connection& c) {
   SQLUINTEGER dead = SQL_CD_FALSE;
-  return SQL_SUCCEEDED(SQLGetConnectAttr(c.dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+  return c.dbc &&
+         SQL_SUCCEEDED(SQLGetConnectAttr(c.dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
          dead == SQL_CD_TRUE;
 }
 
@@ -313,10 +350,28 @@ bool isDead(const Connection& c) {
 // server shutting down or restarting (57P01 to 57P03), or the driver finding it dead. A
 // call not answered in time is none: the server may still be frozen.
 bool lostWith(const Connection& c, const Result& failed) {
+  if (c.givenUp()) return false;
   const std::string& state = failed.sqlstate;
   return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03" || isDead(c);
 }
+
+bool writes(Connection::State s) {
+  return s == Connection::State::Changed || s == Connection::State::Failed || s == Connection::State::Lost;
+}
+
 }  // namespace
+
+Connection::State Connection::state() const noexcept {
+  if (state_ != State::Closed && givenUp()) return writes(state_) ? State::Lost : State::Renew;
+  return state_;
+}
+
+bool Connection::begins() const noexcept {
+  const State s = state();
+  return s == State::Idle || s == State::Renew;
+}
+
+bool Connection::holdsChanges() const noexcept { return writes(state()); }
 
 Result Connection::open(const std::string& how, bool commitEach) {
   dropPrepared();
@@ -327,7 +382,10 @@ Result Connection::open(const std::string& how, bool commitEach) {
   Handle newDbc(SQL_HANDLE_DBC, newEnv.get(), newDriver);
   if (!newDbc) return failure(SQL_HANDLE_ENV, newEnv.get());
   // A driver that honours it gives up on a host that went away with its own text.
-  SQLSetConnectAttr(newDbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeout), SQL_IS_UINTEGER);
+  const int loginTimeout = detail::hooks().loginTimeoutSeconds;
+  SQLSetConnectAttr(newDbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(loginTimeout > 0 ? static_cast<SQLULEN>(loginTimeout) : kQueryTimeout),
+                    SQL_IS_UINTEGER);
   struct Made {
     SQLRETURN mode = SQL_ERROR;
     bool endingDeletes = false;
@@ -358,39 +416,18 @@ Result Connection::open(const std::string& how, bool commitEach) {
   env = std::move(newEnv);
   dbc = std::move(newDbc);
   driver = std::move(newDriver);
-  state = State::Idle;
+  state_ = State::Idle;
   connectString = how;
   autocommit = commitEach;
   endingDeletesPrepared = made->endingDeletes;
   return success();
 }
 
-std::optional<SQLRETURN> Connection::call(const char* name, Driver::Job job) {
-  std::optional<SQLRETURN> rc = driver->call(name, std::move(job));
-  if (!rc) giveUp();
-  return rc;
-}
-
-void Connection::giveUp() {
-  // The handles go to the connection's thread as they are let go of; the driver last.
-  dropPrepared();
-  dbc.reset();
-  env.reset();
-  driver.reset();
-  if (connected()) state = changed() ? State::Lost : State::Renew;
-}
-
-bool Connection::settle() {
-  if (!driver || !driver->givenUp()) return false;
-  giveUp();
-  return true;
-}
-
 Result Connection::drop() {
   // Kept statements are freed while their connection is still there.
   dropPrepared();
   Result result = success();
-  if (dbc.usable()) {
+  if (dbc) {
     const std::optional<SQLRETURN> rc = driver->call("disconnect", [dbc = dbc.get()] {
       SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
       return SQLDisconnect(dbc);
@@ -408,71 +445,67 @@ Result Connection::drop() {
 
 Result Connection::reopen() {
   drop();
-  state = State::Renew;
+  state_ = State::Renew;
   return open(connectString, autocommit);
 }
 
 Result Connection::close() {
-  settle();
   const Result result = drop();
-  state = State::Closed;
+  state_ = State::Closed;
   return result;
 }
 
-void Connection::changing() {
-  if (!autocommit && state == State::Idle) state = State::Changed;
+void Connection::markChange() {
+  if (!autocommit && state() == State::Idle) state_ = State::Changed;
 }
 
-void Connection::failed() {
-  if (state == State::Changed) state = State::Failed;
+void Connection::markFailed() {
+  if (state_ == State::Changed) state_ = State::Failed;
+}
+
+void Connection::markLost() {
+  if (connected()) state_ = State::Renew;
 }
 
 Result Connection::end(SQLSMALLINT how) {
-  settle();
   const bool commit = how == SQL_COMMIT;
-  if (state == State::Lost) {
-    // Those changes went with the connection: nothing to commit, and nothing left to roll
-    // back.
-    if (commit) return failure(kLost, "08S01");
-    state = State::Renew;
+  const State was = state();
+  if (was == State::Lost) {
+    if (commit) return lost();
+    drop();
+    state_ = State::Renew;
     return success();
   }
-  if (!dbc) return success();  // not made again yet: nothing has begun
-  // A driver may report a commit on a connection the server ended as a success: the
-  // changes went with the connection, so it is a failure.
-  if (commit && changed() && isDead(*this)) {
-    failed();
-    return failure(kLost, "08S01");
+  if (was == State::Renew) return success();  // nothing has begun since
+  if (commit && writes(was) && isDead(*this)) {
+    // A driver may report a commit on a connection the server ended as a success.
+    markFailed();
+    return lost();
   }
-  const State was = state;
   const char* name = commit ? "commit" : "rollback";
   const std::optional<SQLRETURN> rc =
-      call(name, [dbc = dbc.get(), how] { return SQLEndTran(SQL_HANDLE_DBC, dbc, how); });
+      driver->call(name, [dbc = dbc.get(), how] { return SQLEndTran(SQL_HANDLE_DBC, dbc, how); });
   if (!rc) {
-    // Its thread rolls back what the rollback asked to; a commit's outcome is not known,
-    // so its transaction is lost until the program rolls back.
-    if (!commit) state = State::Renew;
+    // A given-up rollback has ended the transaction; a given-up commit leaves it lost.
+    if (!commit) state_ = State::Renew;
     return unanswered(name);
   }
   if (endingDeletesPrepared) dropPrepared();
   Result result = SQL_SUCCEEDED(*rc) ? success() : failure(SQL_HANDLE_DBC, dbc.get());
   if (commit) {
-    // A failed write transaction, however it ends, leaves a new connection for the next.
     if (was == State::Failed)
-      state = State::Renew;
+      state_ = State::Renew;
     else if (was == State::Changed)
-      state = result.code == 0 ? State::Idle : State::Failed;
+      state_ = result.code == 0 ? State::Idle : State::Failed;
     return result;
   }
-  if (result.code != 0 && lostWith(*this, result)) {
-    // The server has thrown that work away already, which is what a rollback asks for.
-    result = success();
-    state = State::Renew;
-  } else if (result.code != 0 || was == State::Failed) {
-    state = State::Renew;
-  } else if (was == State::Changed) {
-    state = State::Idle;
-  }
+  const bool rolledBack = result.code == 0;
+  // Met a lost connection: the server has thrown that work away already.
+  if (!rolledBack && lostWith(*this, result)) result = success();
+  if (!rolledBack || was == State::Failed)
+    state_ = State::Renew;
+  else if (was == State::Changed)
+    state_ = State::Idle;
   return result;
 }
 
@@ -504,7 +537,7 @@ Statement attempt(Connection& connection, const std::string& sql, bool reads, co
     return {};
   }
   // Even a change that fails may have begun the transaction's work: the program ends it.
-  if (!reads) connection.changing();
+  if (!reads) connection.markChange();
   rc = SQL_SUCCESS;
   if (!kept || !kept->ready) {
     // A lock held elsewhere makes the statement fail after a few seconds instead of
@@ -545,44 +578,45 @@ Statement run(Connection* connection, const std::string& sql, const std::vector<
     return {};
   }
   Connection& c = *connection;
-  c.settle();
-  if (c.state == Connection::State::Lost) {
-    result = failure(kLost, "08S01");
+  if (c.state() == Connection::State::Lost) {
+    result = lost();
     return {};
   }
   const bool reads = verbOf(sql) == "select";
   // Judged before the statement marks the transaction changed.
   const bool begins = c.begins();
-  if (begins && (c.state == Connection::State::Renew || !c.dbc || isDead(c))) {
-    // Nothing of this transaction is lost with the old connection: make it again.
+  if (begins && (c.state() == Connection::State::Renew || isDead(c))) {
     result = c.reopen();
     if (result.code != 0) return {};
   }
   Statement stmt = attempt(c, sql, reads, params, rc, result, reuse);
-  if (!stmt && !c.settle() && begins && lostWith(c, result)) {
-    // Found lost: whatever the driver says of it later, the next statement connects again.
-    c.state = Connection::State::Renew;
-    // A change with automatic commit on may have committed before the loss: it is never
-    // run twice.
+  if (!stmt && begins && lostWith(c, result)) {
+    c.markLost();
     if (c.autocommit && !reads) return {};
     // The driver learnt of the loss only from this statement (a server restarted since the
-    // last one): the transaction it began went with the connection, so it runs once more on
-    // a new one. Still down, the reconnect's failure is the statement's.
+    // last one). Still down, the reconnect's failure is the statement's.
     result = c.reopen();
     if (result.code != 0) return {};
     stmt = attempt(c, sql, reads, params, rc, result, reuse);
-    if (!stmt) c.settle();
   }
-  if (!stmt) c.failed();
+  if (!stmt) c.markFailed();
   return stmt;
 }
 
-void readDone(Connection* connection) {
-  if (connection == nullptr || connection->settle() || connection->state != Connection::State::Idle || !connection->dbc)
-    return;
-  const std::optional<SQLRETURN> rc = connection->call(
-      "rollback", [dbc = connection->dbc.get()] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); });
-  if (rc && connection->endingDeletesPrepared) connection->dropPrepared();
+void statementEnded(Connection* connection, Result& result) {
+  if (connection != nullptr && connection->state() == Connection::State::Lost && result.code != -1) result = lost();
+}
+
+void readDone(Connection* connection, Result& result) {
+  statementEnded(connection, result);
+  if (connection == nullptr) return;
+  Connection& c = *connection;
+  if (c.state() != Connection::State::Idle) return;
+  // What the read found is what the server had committed: the read stands even if its end
+  // is given up.
+  const std::optional<SQLRETURN> rc =
+      c.driver->call("rollback", [dbc = c.dbc.get()] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); });
+  if (rc && c.endingDeletesPrepared) c.dropPrepared();
 }
 
 Result endTransaction(Connection* connection, SQLSMALLINT how) {

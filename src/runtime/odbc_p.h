@@ -22,9 +22,10 @@ namespace rt::odbc {
 
 class Driver;
 
-// One ODBC handle, freed on every path. A handle of a connection whose driver thread has
-// given that connection up is not the program's to free any more: it goes to that thread,
-// which frees it once the call it is stuck in returns.
+// One ODBC handle, freed on every path. A statement is freed on its connection's thread,
+// within the bound: a driver may close it on the server. Once that thread has given its
+// connection up, the handle is the thread's: it reads as null here, and the thread frees
+// it once the call it is stuck in returns.
 class Handle {
  public:
   Handle() = default;
@@ -44,14 +45,14 @@ class Handle {
   ~Handle() { reset(); }
 
   void reset() noexcept;
-  SQLHANDLE get() const noexcept { return h_; }
+  // Null once the connection has been given up: nothing of the program reaches the driver
+  // through it after that, whatever the order of its code.
+  SQLHANDLE get() const noexcept;
   SQLSMALLINT type() const noexcept { return type_; }
-  explicit operator bool() const noexcept { return h_ != nullptr; }
+  explicit operator bool() const noexcept { return get() != nullptr; }
   // The thread its server calls run on; null for a handle of no connection (an environment
   // being made).
   const std::shared_ptr<Driver>& driver() const noexcept { return driver_; }
-  // The program may still call the driver on it.
-  bool usable() const noexcept;
 
  private:
   SQLSMALLINT type_ = 0;
@@ -99,11 +100,19 @@ inline constexpr int kCallBoundSeconds = static_cast<int>(kQueryTimeout) + 3;
 
 // The thread one connection's driver calls run on, so that the program's thread waits for
 // each of them for at most kCallBoundSeconds, whatever the server or the network does. The
-// program's thread waits without running events: only the wait is bounded, nothing else
-// changes. A call not answered in time gives the connection up for good: the program never
-// calls the driver on its handles again (a call on it would wait behind the stuck one);
-// they are handed to this thread, which rolls back, disconnects and frees them once the
-// stuck call has returned, and then ends.
+// program's thread waits without running events.
+//
+// The calls that can wait on the server run here: connect, prepare, execute, fetch,
+// commit, rollback, disconnect, and closing a statement's cursor or freeing a statement
+// (a driver may close either on the server: one fetching in blocks, or preparing on the
+// server). The driver answers the others itself, so they stay on the program's thread:
+// allocating handles, setting attributes, binding parameters and resetting them, the
+// column and row counts, reading a fetched column, diagnostics, the dead-connection check,
+// and freeing a connection's and its environment's handles once disconnected.
+//
+// A call not answered in time gives the connection up, and this is the one record of it:
+// the thread takes every handle made on the connection, which read as null from then on,
+// and once the stuck call has returned it rolls back, disconnects, frees them and ends.
 class Driver {
  public:
   Driver();
@@ -113,15 +122,14 @@ class Driver {
 
   using Job = std::function<SQLRETURN()>;
   // Runs `job` on the thread; its result, or nullopt when it was not answered in time (the
-  // connection is then given up). The pointer is the wait cursor meanwhile. A job owns
-  // what it reads (texts, bound values): a given-up one may still be running after the
-  // program has moved on.
+  // connection is then given up) or the connection had been given up already. The pointer
+  // is the wait cursor meanwhile. A job owns what it reads (texts, bound values): a
+  // given-up one may still be running after the program has moved on.
   std::optional<SQLRETURN> call(const char* name, Job job);
   bool givenUp() const noexcept;
-  // A handle of this connection the program lets go of after the give-up.
-  void adopt(SQLSMALLINT type, SQLHANDLE handle);
-  // Every handle has been handed over: the thread ends the connection after the stuck call.
-  void finish();
+  // A handle made on this connection, and one the program frees itself.
+  void own(SQLSMALLINT type, SQLHANDLE handle);
+  void disown(SQLHANDLE handle);
 
   struct Shared;
 
@@ -167,34 +175,45 @@ class Statement {
   SQLRETURN call(const char* name, Driver::Job job, Result& failed) const;
   // Fetches the next row: SQL_NO_DATA after the last, SQL_ERROR with the failure in `failed`.
   SQLRETURN fetch(Result& failed) const;
+  // Closes a kept statement's cursor, or frees a statement of its own, now.
+  void release() noexcept;
 
  private:
   const Handle& handle() const noexcept { return kept_ ? kept_->stmt : own_; }
-  void release() noexcept;
   Handle own_;
   std::shared_ptr<Prepared> kept_;
 };
 
-// One connection to a data source and where its transaction stands. Each rule of the
-// transaction is one move of `state`; the moves are the member functions below and `run`.
+// One connection to a data source and where its transaction stands. The transaction's
+// rules, each a move of its state (the member functions below, `run`, `readDone`):
+//  - A read holds no transaction open: while nothing has changed since the last commit or
+//    rollback, the transaction ends after each read.
+//  - Once a change has run with automatic commit off, only the program's commit or
+//    rollback ends the transaction.
+//  - A statement that begins a transaction connects again first when the driver reports
+//    the connection dead, and runs once more when it fails because the connection is gone:
+//    what went with it had changed nothing. With automatic commit on, only a SELECT runs
+//    again; anything else may have committed.
+//  - Once a write transaction has failed, however it ends, the next transaction gets a new
+//    connection, so a fault cleared meanwhile needs no restart. A rollback that meets a
+//    lost connection succeeds: the server has thrown that work away already.
+//  - A call not answered in time gives the connection up and is not run again: inside a
+//    changed transaction every statement and commit then fails until the program rolls
+//    back (those changes went with it); otherwise the next statement connects again.
 //
 // The runtime takes a SELECT to change nothing: one that does (SELECT ... FOR UPDATE, or a
 // function that writes) loses that work unnoticed, rolled back at the read's end or dropped
 // with a connection made again. The program runs none.
 struct Connection {
   enum class State {
-    Closed,   // the program has not connected, or has disconnected
-    Idle,     // nothing changed since the last commit or rollback: a statement begins one
-    Changed,  // a change ran with automatic commit off: only the program's commit or rollback ends it
-    Failed,   // a change or the commit of the changed transaction failed: however it ends, the
-              // next transaction gets a new connection, so a fault cleared meanwhile (a
-              // database made writable, a server setting changed) needs no restart
-    Lost,     // the connection went (given up) while the transaction had changed rows: every
-              // statement and commit fails until the program rolls back
-    Renew,    // nothing changed, and the next statement connects again first (the handles
-              // may be gone already)
+    Closed,   // not connected, or disconnected
+    Idle,     // nothing changed since the last commit or rollback
+    Changed,  // a change has run in this transaction
+    Failed,   // a change, or the commit, of this transaction failed
+    Lost,     // given up while the transaction had changed rows
+    Renew,    // nothing changed, and the next statement connects again first
   };
-  State state = State::Closed;
+  State state() const noexcept;
 
   Handle env;
   Handle dbc;
@@ -210,25 +229,16 @@ struct Connection {
   bool endingDeletesPrepared = false;
   void dropPrepared() { prepared.clear(); }
 
-  bool connected() const noexcept { return state != State::Closed; }
-  // A statement now would begin a transaction: nothing changed since the last commit or
-  // rollback.
-  bool begins() const noexcept { return state == State::Idle || state == State::Renew; }
-  bool changed() const noexcept { return !begins() && connected(); }
+  bool connected() const noexcept { return state_ != State::Closed; }
+  bool givenUp() const noexcept { return driver && driver->givenUp(); }
+  // A statement now would begin a transaction.
+  bool begins() const noexcept;
+  // The transaction has changed rows (Changed, Failed or Lost).
+  bool holdsChanges() const noexcept;
 
   // Connects with the connect string and commit mode; a driver that refuses the commit
   // mode leaves the connection unmade.
   Result open(const std::string& connectString, bool autocommit);
-  // Runs a call on the connection's thread, bounded; not answered in time, the connection
-  // is given up (nullopt).
-  std::optional<SQLRETURN> call(const char* name, Driver::Job job);
-  // A call on the connection was not answered in time: its handles go to its thread, and
-  // its transaction with them. While rows were changed every statement now fails until the
-  // program rolls back; otherwise the next statement connects again.
-  void giveUp();
-  // Gives the connection up if a call run outside this object (a fetch) was not answered;
-  // true when the connection was given up just now.
-  bool settle();
   // Lets go of the driver's connection (work not committed is rolled back) and frees the
   // handles.
   Result drop();
@@ -237,12 +247,17 @@ struct Connection {
   Result reopen();
   // The program's own disconnect.
   Result close();
-  // A change is about to run: with automatic commit off it is the transaction's now.
-  void changing();
-  // A statement failed: in a changed transaction, that transaction has failed.
-  void failed();
+  // A change is about to run.
+  void markChange();
+  // A statement failed.
+  void markFailed();
+  // A statement that began a transaction found the connection gone.
+  void markLost();
   // The program's commit or rollback.
   Result end(SQLSMALLINT how);
+
+ private:
+  State state_ = State::Closed;  // as the program left it; state() adds the give-up
 };
 
 // A statement's first word in lower case ("select", "update", ...).
@@ -253,25 +268,23 @@ std::string verbOf(const std::string& sql);
 // markers and runs it. Returns the statement, ready to fetch from (`rc` is the run's
 // result, SQL_NO_DATA for a change that touched no row), or an empty one with the failure
 // in `result`. With automatic commit off anything but a SELECT counts as a change of the
-// transaction. A statement that begins a transaction (nothing changed since the last commit
-// or rollback) connects again first when the driver reports the connection dead, and when
-// it fails because the connection is gone it connects again and runs once more: that
-// transaction had changed and committed nothing. With automatic commit on, only a SELECT is
-// run again (anything else may have committed). A call not answered in time is not run
-// again: the server may still be frozen. Inside a transaction that has changed rows a lost
-// connection fails every statement until the program rolls back, since those changes went
-// with it. A failure drops the kept statements: they are prepared again at their next run,
-// as after a connection made again.
+// transaction. A failure drops the kept statements: they are prepared again at their next
+// run, as after a connection made again.
 Statement run(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params, SQLRETURN& rc,
               Result& result, Reuse reuse = Reuse::No);
 
 // How many statements `run` has prepared since the program started.
 long prepareCount();
 
-// A read is over and its statement freed: while the transaction has changed nothing, it
-// ends here, so the next read sees what is committed now and the server holds nothing for
-// this connection meanwhile.
-void readDone(Connection* connection);
+// A read is over and its statement closed or freed: while the transaction has changed
+// nothing, it ends here, so the next read sees what is committed now and the server holds
+// nothing for this connection meanwhile. `result` is the read's: a read whose row has come
+// back stands, unless its connection was given up meanwhile inside a changed transaction.
+void readDone(Connection* connection, Result& result);
+
+// A statement's `result` once the statement is closed or freed: if that was given up
+// inside a changed transaction, the statement's work went with the connection, and it fails.
+void statementEnded(Connection* connection, Result& result);
 
 // Commits or rolls back the connection's transaction.
 Result endTransaction(Connection* connection, SQLSMALLINT how);

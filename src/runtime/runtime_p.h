@@ -44,6 +44,8 @@ struct Hooks {
   // Around every call that waits on the database driver: `waiting` true just before the
   // call (the wait cursor shown), false once it returned (the cursor put back).
   std::function<void(std::string_view call, bool waiting)> driverCall;
+  // The driver's login time-out in seconds; 0 for the runtime's own.
+  int loginTimeoutSeconds = 0;
   // A program started by its command line: the program file, then its arguments.
   std::function<void(const std::string& program, const std::vector<std::string>& arguments)> run;
 };

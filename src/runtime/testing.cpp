@@ -37,6 +37,7 @@ struct Recorder {
   std::vector<std::string> journal;
   std::vector<std::string> urls;
   std::vector<StartedProgram> programs;
+  std::function<void(std::string_view, bool)> driverAction;
   std::unique_ptr<QTimer> watchdog;
   bool watchdogFired = false;
 };
@@ -105,6 +106,7 @@ Session::Session(int watchdogMs) {
   detail::hooks().driverCall = [](std::string_view call, bool waiting) {
     recorder().journal.push_back(cursorNow());
     if (waiting) recorder().journal.push_back("driver." + std::string(call));
+    if (recorder().driverAction) recorder().driverAction(call, waiting);
   };
   detail::hooks().opened = [](Window& w) {
     const std::string name = w.className();
@@ -151,6 +153,12 @@ Session::~Session() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   detail::hooks() = detail::Hooks{};
 }
+
+void onDriverCall(std::function<void(std::string_view call, bool waiting)> action) {
+  recorder().driverAction = std::move(action);
+}
+
+void setLoginTimeout(int seconds) { detail::hooks().loginTimeoutSeconds = seconds; }
 
 const std::vector<MessageRecord>& messages() { return recorder().messages; }
 

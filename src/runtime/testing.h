@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control.h"
@@ -96,9 +97,17 @@ void userMove(Window& window, int xPx, int yPx);
 // Every event run since the session began (or the journal was cleared), in order, as
 // "object.event" (object is the window's or control's class name). Recorded message boxes
 // are there too, as "caption.messagebox", and every call that waits on the database driver
-// as "driver.execute" (connect, prepare, execute, fetch, commit, rollback, disconnect) between
+// as "driver.execute" (connect, prepare, execute, fetch, close, free, commit, rollback,
+// disconnect) between
 // two entries of the pointer's shape, "cursor.busy" (the wait cursor) or "cursor.idle".
 std::vector<std::string> journal();
+// Runs `action` at every call that waits on the database driver, after its journal entries:
+// `waiting` true just before the call, false once it returned or was given up (free and
+// close are such calls too). One at a time; an empty one ends it.
+void onDriverCall(std::function<void(std::string_view call, bool waiting)> action);
+// Connections made from now on in this session wait this long for the server to let them
+// in before the driver gives up (the runtime's own time-out again once the session ends).
+void setLoginTimeout(int seconds);
 // Only the entries of these events.
 std::vector<std::string> journal(std::initializer_list<const char*> events);
 void clearJournal();

@@ -144,23 +144,13 @@ bool changesRows(const std::string& sql) {
   return verb == "insert" || verb == "update" || verb == "delete";
 }
 
-}  // namespace
-
-int Transaction::selectInto(const std::string& sql, const std::vector<SqlValue>& params,
-                            const std::vector<SqlTarget>& into, Reuse reuse) {
-  const odbc::Result result = fetchOne(sql, params, into, reuse);
-  odbc::readDone(connection());
-  return report(result);
-}
-
-odbc::Result Transaction::fetchOne(const std::string& sql, const std::vector<SqlValue>& params,
-                                   const std::vector<SqlTarget>& into, Reuse reuse) {
+// Runs a single-row select into `row`; the statement is closed or freed when this returns.
+odbc::Result fetchOne(odbc::Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
+                      const std::vector<SqlTarget>& into, Reuse reuse, std::vector<FetchedValue>& row) {
   SQLRETURN rc = SQL_SUCCESS;
   odbc::Result result;
-  // Ends before the read does (readDone), so a kept statement's cursor holds nothing open.
-  odbc::Statement stmt = odbc::run(connection(), sql, params, rc, result, reuse);
+  odbc::Statement stmt = odbc::run(connection, sql, params, rc, result, reuse);
   if (!stmt) return result;
-  auto failStmt = [&] { return stmt.failure(); };
   odbc::Result failed;
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt.get(), &columns);
@@ -174,22 +164,35 @@ odbc::Result Transaction::fetchOne(const std::string& sql, const std::vector<Sql
     return none;
   }
   if (!SQL_SUCCEEDED(rc)) return failed;
-  std::vector<FetchedValue> row(into.size());
+  row.assign(into.size(), {});
   for (std::size_t i = 0; i < into.size(); ++i)
-    if (!readColumn(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), into[i], row[i])) return failStmt();
+    if (!readColumn(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), into[i], row[i])) return stmt.failure();
   rc = stmt.fetch(failed);
   // More than one row: a cardinality violation.
   if (SQL_SUCCEEDED(rc)) return odbc::failure("Select returned more than one row", "21000");
   if (rc != SQL_NO_DATA) return failed;
-  for (std::size_t i = 0; i < into.size(); ++i) {
-    std::visit(
-        [&](auto* ptr) {
-          using Opt = std::remove_pointer_t<decltype(ptr)>;
-          *ptr = std::get<Opt>(row[i]);
-        },
-        into[i]);
-  }
   return odbc::success(1);
+}
+
+}  // namespace
+
+int Transaction::selectInto(const std::string& sql, const std::vector<SqlValue>& params,
+                            const std::vector<SqlTarget>& into, Reuse reuse) {
+  std::vector<FetchedValue> row;
+  odbc::Result result = fetchOne(connection(), sql, params, into, reuse, row);
+  // The statement is closed by now: only what became of its connection meanwhile is left.
+  odbc::readDone(connection(), result);
+  if (result.code == 0) {
+    for (std::size_t i = 0; i < into.size(); ++i) {
+      std::visit(
+          [&](auto* ptr) {
+            using Opt = std::remove_pointer_t<decltype(ptr)>;
+            *ptr = std::get<Opt>(row[i]);
+          },
+          into[i]);
+    }
+  }
+  return report(result);
 }
 
 int Transaction::execute(const std::string& sql, const std::vector<SqlValue>& params) {
@@ -201,6 +204,8 @@ int Transaction::execute(const std::string& sql, const std::vector<SqlValue>& pa
   // "Not found" belongs to a change that found no row, not to a statement that has no rows
   // to count (a CREATE, a SET, ...).
   if (result.rows == 0 && changesRows(sql)) result.code = 100;
+  stmt.release();
+  odbc::statementEnded(connection(), result);
   return report(result);
 }
 

@@ -74,8 +74,6 @@ class Transaction : public Object {
   static long preparedStatements();
 
  private:
-  odbc::Result fetchOne(const std::string& sql, const std::vector<SqlValue>& params, const std::vector<SqlTarget>& into,
-                        Reuse reuse);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
