@@ -1,5 +1,6 @@
 #include "support/child.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@ namespace support {
 
 Child startThisTestAgain(const std::string& setting) {
   int out[2];
-  if (pipe(out) != 0) return {};
+  // Only its standard output: a copy of the pipe's end under its own number, left open in
+  // what the child starts (a server), would keep the pipe open after the child ended.
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
