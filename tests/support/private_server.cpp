@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -13,10 +16,20 @@ PrivateServer::PrivateServer() {
   std::string pattern = (fs::temp_directory_path() / "orvida-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
   dir_ = pattern;
-  serverCommand("start '" + dir_ + "' " ORVIDA_TEST_PG_SCHEMA);
+  try {
+    serverCommand("start '" + dir_ + "' " ORVIDA_TEST_PG_SCHEMA);
+    // A test killed or crashed runs no destructor; the server and its folder must not outlive it.
+    serverCommand("watch '" + dir_ + "' " + std::to_string(getpid()));
+  } catch (...) {
+    // Nor does a constructor that fails.
+    remove();
+    throw;
+  }
 }
 
-PrivateServer::~PrivateServer() {
+PrivateServer::~PrivateServer() { remove(); }
+
+void PrivateServer::remove() const {
   // The script's stop thaws a frozen server first.
   const std::string cmd = "'" + sourceDir() + "/tests/support/pg-server' stop '" + dir_ + "' >/dev/null 2>&1";
   std::system(cmd.c_str());

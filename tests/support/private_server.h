@@ -9,7 +9,8 @@ namespace support {
 
 // A PostgreSQL server of the test's own, in a temporary folder, with the template database
 // made from the schema files: for the tests that stop the server, which the shared one
-// (other tests use it at the same time) must never be. Made started; removed at the end.
+// (other tests use it at the same time) must never be. Made started; removed at the end, or
+// once the test's process has ended however it ended (killed, crashed).
 class PrivateServer {
  public:
   PrivateServer();
@@ -31,6 +32,7 @@ class PrivateServer {
 
  private:
   void serverCommand(const std::string& command) const;
+  void remove() const;  // stopped, its folder removed
   std::string dir_;
 };
 
