@@ -9,6 +9,7 @@
 #include "runtime/testing.h"
 #include "runtime/transaction.h"
 #include "support/datasource.h"
+#include "support/frozen.h"
 #include "support/wait.h"
 
 using rt::SqlValue;
@@ -358,6 +359,186 @@ TEST_F(TransactionTest, ARollbackOfATransactionThatDidNotFailKeepsTheConnection)
   }
   EXPECT_EQ(ds.query("SELECT count(*) FROM xmsz"), "0") << "the write was rolled back";
 }
+
+// How a write transaction ends decides where the next one begins: on the same connection
+// after a commit or rollback of a healthy one, on a new connection (once) after one that
+// failed, lost its connection or had a call given up, so a fault cleared meanwhile needs no
+// restart. Whichever way, the reads after it hold nothing open and see what others commit.
+struct WriteEnd {
+  const char* name;
+  bool postgresOnly;  // the fault cannot be made on SQLite
+  // Changes rows through the program's transaction and ends it.
+  std::function<void(rt::Transaction&, const TempDataSource&)> run;
+  // Whether the row 31 the transaction wrote is stored; nullopt where the database decides
+  // (a commit after a failed statement: SQLite keeps the statements that went through,
+  // PostgreSQL has aborted the whole transaction).
+  std::optional<bool> stored;
+  bool newConnection;
+};
+
+void PrintTo(const WriteEnd& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+int write(rt::Transaction& t, const char* nj) {
+  return t.execute("INSERT INTO xmsz (nj) VALUES (?)", {std::string(nj)});
+}
+// Refused by the database on both: nj may not be null.
+int failingWrite(rt::Transaction& t) { return t.execute("INSERT INTO xmsz (nj) VALUES (NULL)"); }
+}  // namespace
+
+const WriteEnd kWriteEnds[] = {
+    {"Commit", false,
+     [](rt::Transaction& t, const TempDataSource&) {
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       EXPECT_EQ(t.commit(), 0) << t.sqlerrtext;
+     },
+     true, false},
+    {"Rollback", false,
+     [](rt::Transaction& t, const TempDataSource&) {
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
+     },
+     false, false},
+    // The transaction's first change is the one that fails.
+    {"FailedStatementThenRollback", false,
+     [](rt::Transaction& t, const TempDataSource&) {
+       EXPECT_EQ(failingWrite(t), -1);
+       EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
+     },
+     false, true},
+    {"FailedStatementThenCommit", false,
+     [](rt::Transaction& t, const TempDataSource&) {
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       EXPECT_EQ(failingWrite(t), -1);
+       t.commit();
+     },
+     std::nullopt, true},
+    // The key is checked only at the commit, which the server refuses.
+    {"FailedCommitThenRollback", true,
+     [](rt::Transaction& t, const TempDataSource& ds) {
+       ds.query("CREATE TABLE once (k integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       ASSERT_EQ(t.execute("INSERT INTO once (k) VALUES (1), (1)"), 0) << t.sqlerrtext;
+       EXPECT_EQ(t.commit(), -1);
+       EXPECT_EQ(t.sqlstate, "23505") << t.sqlerrtext;
+       EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
+     },
+     false, true},
+    {"LostConnectionThenRollback", true,
+     [](rt::Transaction& t, const TempDataSource& ds) {
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       ds.endConnections();
+       EXPECT_EQ(write(t, "32"), -1);
+       EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
+     },
+     false, true},
+    // The program's own server process stops answering in the middle of the transaction.
+    // Meanwhile another test's DROP DATABASE on the shared server waits for it (a barrier
+    // every server process must pass), for the bound at most.
+    {"GivenUpCallThenRollback", true,
+     [](rt::Transaction& t, const TempDataSource& ds) {
+       ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+       const int server = ds.programBackendPid();
+       {
+         support::Frozen stopped = support::stopProcess(server);
+         const double waited = support::timed([&] { EXPECT_EQ(write(t, "32"), -1); }).count();
+         EXPECT_LT(waited, 9.0) << "the bound is 8 s";
+         EXPECT_FALSE(stopped.expired());
+       }
+       EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
+       // Continued, it is rolled back and ended by the runtime, not left open.
+       EXPECT_TRUE(support::waitUntil(
+           [&] {
+             return ds.query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(server)) == "0";
+           },
+           5000))
+           << "the given-up connection was never ended";
+     },
+     false, true},
+};
+
+class WriteTransactionEnds : public TransactionTest, public ::testing::WithParamInterface<WriteEnd> {};
+
+TEST_P(WriteTransactionEnds, ThenReadsHoldNothingAndConnectAgainOnlyAfterAFault) {
+  const WriteEnd& c = GetParam();
+  if (c.postgresOnly && !support::kPostgres) GTEST_SKIP() << "no such fault on SQLite";
+  rt::testing::Session session(40000);
+  const long long before = serverProcess(t);
+  rt::testing::clearJournal();
+  c.run(t, ds);
+  if (HasFatalFailure()) return;
+  if (c.stored) {
+    EXPECT_EQ(ds.query("SELECT count(*) FROM xmsz WHERE nj < '40'"), *c.stored ? "1" : "0")
+        << "what the transaction wrote";
+  }
+
+  // Each read after another program's commit (rows 41, 42, 43).
+  const std::string read = std::string("SELECT count(*), ") + (support::kPostgres ? "pg_backend_pid()" : "0") +
+                           " FROM xmsz WHERE nj >= '40'";
+  long long first = 0;
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE("read " + std::to_string(i));
+    ds.query("INSERT INTO xmsz (nj) VALUES ('4" + std::to_string(i) + "')");
+    std::optional<long long> seen, server;
+    ASSERT_EQ(t.selectInto(read, {}, {&seen, &server}), 0) << t.sqlerrtext;
+    EXPECT_EQ(seen, i) << "the read missed a row committed before it";
+    if (support::kPostgres) {
+      EXPECT_EQ(ds.idleInTransaction(), 0) << "the read held its transaction open";
+    }
+    EXPECT_EQ(rt::testing::journal({"connect"}), c.newConnection ? Strings{"driver.connect"} : Strings{})
+        << "the connections made since the transaction began";
+    if (!support::kPostgres) continue;
+    if (i == 1) {
+      first = server.value_or(-1);
+      EXPECT_EQ(first != before, c.newConnection) << "server process " << before << ", then " << first;
+    } else {
+      EXPECT_EQ(server, first) << "a new connection once, not for every read";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transaction, WriteTransactionEnds, ::testing::ValuesIn(kWriteEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef ORVIDA_TEST_POSTGRES
+// The server ended the connection before the transaction's first change: that change
+// meets the loss, connects again and runs once more, and it belongs to the transaction on
+// the new connection, so the read after it sees it and the commit stores it.
+TEST_F(TransactionTest, AFirstChangeThatMeetsALostConnectionRunsAgainAndIsCommitted) {
+  rt::testing::Session session;
+  const long long before = serverProcess(t);
+  ds.endConnections();
+  rt::testing::clearJournal();
+  ASSERT_EQ(t.execute("INSERT INTO xmsz (nj) VALUES (?)", {std::string("31")}), 0) << t.sqlerrtext;
+  EXPECT_EQ(t.sqlnrows, 1);
+  EXPECT_EQ(rt::testing::journal({"connect"}), Strings{"driver.connect"});
+  EXPECT_EQ(countRows(t, "31"), 1) << "the read is not inside the transaction of the change";
+  EXPECT_NE(serverProcess(t), before);
+  EXPECT_EQ(ds.query("SELECT count(*) FROM xmsz WHERE nj = '31'"), "0") << "committed before the commit";
+  ASSERT_EQ(t.commit(), 0) << t.sqlerrtext;
+  EXPECT_EQ(ds.query("SELECT count(*) FROM xmsz WHERE nj = '31'"), "1") << "the change was not stored";
+}
+
+// A commit the server refuses (a key checked only at the commit) with the connection
+// intact: the transaction is still the failed one until the program rolls it back, so a
+// read before the rollback runs on the same server process; the transaction after the
+// rollback begins on a new connection.
+TEST_F(TransactionTest, ACommitTheServerRefusesEndsOnlyByTheRollbackThenConnectsAgain) {
+  ds.query("CREATE TABLE once (k integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+  const long long before = serverProcess(t);
+  ASSERT_EQ(t.execute("INSERT INTO once (k) VALUES (?)", {1LL}), 0) << t.sqlerrtext;
+  ASSERT_EQ(t.execute("INSERT INTO once (k) VALUES (?)", {1LL}), 0) << t.sqlerrtext;
+  EXPECT_EQ(t.commit(), -1);
+  EXPECT_EQ(t.sqlstate, "23505") << t.sqlerrtext;
+  EXPECT_EQ(serverProcess(t), before) << "connected again before the program's rollback";
+  ASSERT_EQ(t.rollback(), 0) << t.sqlerrtext;
+  const long long after = serverProcess(t);
+  EXPECT_NE(after, before) << "the transaction after the rollback kept the connection";
+  EXPECT_EQ(ds.idleInTransaction(), 0);
+  EXPECT_EQ(serverProcess(t), after) << "connected again once more";
+  EXPECT_EQ(ds.query("SELECT count(*) FROM once"), "0");
+}
+#endif
 
 // A SELECT that fails for a reason of its own is no lost connection: it reaches the driver
 // once, is not run again on a new connection, and the connection stays. SQLite's driver
