@@ -16,13 +16,15 @@ namespace rt {
 
 namespace detail {
 
+// The runtime's program-wide objects are never destroyed: exit() may end the process inside an
+// event (the toolkit's, when its display goes), and their teardown would use what is gone.
 State& state() {
-  static State s;
+  static State& s = *new State;
   return s;
 }
 
 Hooks& hooks() {
-  static Hooks h;
+  static Hooks& h = *new Hooks;
   return h;
 }
 
@@ -40,7 +42,7 @@ void ensureGui(int argc, char** argv) {
   if (QCoreApplication::instance()) return;
   // Qt gets the program's name alone: nothing on the command line is the program's, so none
   // of Qt's own options (-reverse, -style, -qwindowtitle, ...) may act either.
-  static std::string name = argc > 0 && argv && argv[0] ? argv[0] : "orvida";
+  static std::string& name = *new std::string(argc > 0 && argv && argv[0] ? argv[0] : "orvida");
   static int storedArgc = 1;
   static char* storedArgv[] = {name.data(), nullptr};
   static QApplication* gui = new QApplication(storedArgc, storedArgv);

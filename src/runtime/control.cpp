@@ -13,7 +13,7 @@ namespace rt {
 namespace {
 // Which control each widget shows; an entry goes with its widget.
 QHash<const QWidget*, std::weak_ptr<Control>>& owners() {
-  static QHash<const QWidget*, std::weak_ptr<Control>> map;
+  static auto& map = *new QHash<const QWidget*, std::weak_ptr<Control>>;
   return map;
 }
 }  // namespace

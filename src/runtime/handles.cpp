@@ -37,7 +37,7 @@ struct HandleTable {
 };
 
 HandleTable& table() {
-  static HandleTable t;
+  static HandleTable& t = *new HandleTable;
   return t;
 }
 

@@ -14,11 +14,11 @@ struct Kept {
   std::function<void()> destructor;
 };
 std::vector<Kept>& pool() {
-  static std::vector<Kept> objects;
+  static auto& objects = *new std::vector<Kept>;
   return objects;
 }
 std::vector<std::shared_ptr<Object>>& released() {
-  static std::vector<std::shared_ptr<Object>> objects;
+  static auto& objects = *new std::vector<std::shared_ptr<Object>>;
   return objects;
 }
 }  // namespace

@@ -379,11 +379,11 @@ QIcon drawnIcon(Drawing draw) {
 QIcon stockIcon(const std::string& name) {
   const QString n = qs(name).toLower();
   if (n == QLatin1String("appicon!")) {
-    static const QIcon icon = [] {
+    static const QIcon& icon = *new QIcon([] {
       QIcon drawn;
       for (int size : {16, 24, 32, 48, 64}) drawn.addPixmap(drawAppIcon(size));
       return drawn;
-    }();
+    }());
     return icon;
   }
   static const QHash<QString, Drawing> drawings = {
@@ -400,7 +400,7 @@ QIcon stockIcon(const std::string& name) {
   };
   const auto it = drawings.constFind(n);
   if (it == drawings.constEnd()) return {};
-  static QHash<QString, QIcon> drawn;
+  static auto& drawn = *new QHash<QString, QIcon>;
   auto cached = drawn.find(n);
   if (cached == drawn.end()) cached = drawn.insert(n, drawnIcon(*it));
   return *cached;

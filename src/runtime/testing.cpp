@@ -42,7 +42,7 @@ struct Recorder {
   bool watchdogFired = false;
 };
 Recorder& recorder() {
-  static Recorder r;
+  static Recorder& r = *new Recorder;
   return r;
 }
 

@@ -9,15 +9,24 @@
 
 namespace support {
 
-Child startThisTestAgain(const std::string& setting) {
-  int out[2];
-  // Only its standard output: a copy of the pipe's end under its own number, left open in
-  // what the child starts (a server), would keep the pipe open after the child ended.
+Child startThisTestAgain(const std::string& setting, bool readError) {
+  int out[2], err[2] = {-1, -1};
+  // Only its standard output and error: a copy of a pipe's end under its own number, left
+  // open in what the child starts (a server), would keep the pipe open after the child ended.
   if (pipe2(out, O_CLOEXEC) != 0) return {};
+  if (readError && pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return {};
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
+  if (readError) {
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+  }
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string self = "orvida-test";
   std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
@@ -31,11 +40,14 @@ Child startThisTestAgain(const std::string& setting) {
   if (posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv, env.data()) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  if (readError) close(err[1]);
   if (child.pid == -1) {
     close(out[0]);
+    if (readError) close(err[0]);
     return {};
   }
   child.out = out[0];
+  child.err = err[0];
   return child;
 }
 
