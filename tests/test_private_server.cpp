@@ -109,7 +109,8 @@ TEST(PrivateServer, EndsWithItsTestKilled) {
   EXPECT_FALSE(folderLeft) << dir << " is left 10 s after its test was killed";
   EXPECT_TRUE(left.empty()) << "still running 10 s after the test was killed:" << listed(left);
   if (folderLeft || !left.empty()) {
-    const std::string stop = "'" + support::sourceDir() + "/tests/support/pg-server' stop '" + dir + "' >/dev/null 2>&1";
+    const std::string stop =
+        "'" + support::sourceDir() + "/tests/support/pg-server' stop '" + dir + "' >/dev/null 2>&1";
     std::system(stop.c_str());
   }
 }

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,10 @@ namespace {
 
 class ServerStopped : public ::testing::Test {
  protected:
+  // The data source has the driver's `keys`.
+  explicit ServerStopped(const std::string& keys = "UseServerSidePrepare=0") : ds(server.dataSource("orvida", keys)) {}
   support::PrivateServer server;
-  support::TempDataSource ds = server.dataSource();
+  support::TempDataSource ds;
   t::Session session{60000};
 
   void SetUp() override { registerClasses(); }
@@ -448,12 +452,16 @@ TEST_F(ServerStopped, ACalculatorOpenedWhileTheServerIsDownTellsEachFailedRetrie
 namespace {
 
 constexpr const char* kStuckChild = "ORVIDA_STUCK_CHILD";  // the server's folder
-constexpr const char* kStuckLine = "given up, closing: ";
+constexpr const char* kStuckLine = "given up, ending: ";
+// Printed by a clean-up registered as a library registers its own: it runs only when the
+// process's end tears the libraries down.
+constexpr const char* kTornDown = "libraries torn down\n";
 
 // The child's part: the program as it ships, on the parent's server and data source. Once
-// its calculator is open the server is frozen, a lookup is given up, and 退出系统 is chosen;
-// then it returns, and the test program ends as any does.
-void closeWhileStuck(const std::string& serverDir) {
+// its calculator is open the server is frozen and a lookup is given up; then `end` ends the
+// run from an event.
+void stuckThen(const std::string& serverDir, std::function<void()> end) {
+  std::atexit([] { std::fputs(kTornDown, stdout); });
   registerClasses();
   t::Session session{60000};
   t::onOpen("w_flash", [](rt::Window& w) { t::fireTimer(w); });
@@ -462,7 +470,7 @@ void closeWhileStuck(const std::string& serverDir) {
     auto menu = rt::cast<m_main>(static_cast<w_main1&>(w).menu());
     rt::pick(*menu->m_成绩计算->m_高中->m_1);
   });
-  t::onOpen("w_jsq_gz1", [serverDir](rt::Window& window) {
+  t::onOpen("w_jsq_gz1", [serverDir, end](rt::Window& window) {
     auto& w = static_cast<w_jsq_gz1&>(window);
     support::enter(w, *w.em_s1, "172");
     support::enter(w, *w.em_s2, "60");
@@ -472,66 +480,338 @@ void closeWhileStuck(const std::string& serverDir) {
     std::printf("%s%zu\n", kStuckLine, t::messages().size());
     std::fflush(stdout);
     rt::close(w);
-    rt::post([] {
-      if (auto frame = rt::global<w_main1>()) t::pressKey(*frame, Qt::Key_X, Qt::AltModifier);  // 退出系统
-    });
+    rt::post(end);
   });
   book app;
   rt::run(app, 0, nullptr);
 }
 
-}  // namespace
-
-TEST(ProgramClosed, WhileAGivenUpCallIsStillStuckItEndsAtOnce) {
-  if (const char* dir = std::getenv(kStuckChild)) {
-    closeWhileStuck(dir);
-    return;
-  }
+// Runs this test again in a child, on a server of its own that the child freezes, and
+// follows it to its end; thaws the server after.
+support::Ending runStuckChild() {
   support::PrivateServer server;
   support::TempDataSource ds = server.dataSource();
   ds.query(support::insertRow("31", {}));
-
-  const support::Child child = support::startThisTestAgain(std::string(kStuckChild) + "=" + server.socketDir());
-  ASSERT_NE(child.pid, -1);
-  // Reads what the child prints until it ends or the deadline passes; notes when the line
-  // came.
-  using Clock = std::chrono::steady_clock;
-  std::string text;
-  std::optional<Clock::time_point> line, ended;
-  int status = -1;
-  const auto deadline = Clock::now() + std::chrono::seconds(40);
-  bool open = true;
-  while (Clock::now() < deadline) {
-    if (open) {
-      pollfd p{child.out, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) {
-        char buf[512];
-        const ssize_t n = read(child.out, buf, sizeof buf);
-        if (n > 0)
-          text.append(buf, static_cast<std::size_t>(n));
-        else
-          open = false;
-      }
-      if (!line && text.find(kStuckLine) != std::string::npos) line = Clock::now();
-    } else {
-      usleep(5000);
-    }
-    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-      ended = Clock::now();
-      break;
-    }
+  const support::Child child = support::startThisTestAgain(std::string(kStuckChild) + "=" + server.socketDir(), true);
+  if (child.pid == -1) {
+    ADD_FAILURE() << "the child could not be started";
+    return {};
   }
-  if (!ended) {
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, &status, 0);
-  }
-  close(child.out);
+  support::Ending e = support::follow(child, kStuckLine);
   server.thaw();
-  ASSERT_TRUE(line) << "the child never gave a call up: " << text;
-  ASSERT_TRUE(ended) << "the child did not end: " << text;
-  const double took = std::chrono::duration<double>(*ended - *line).count();
-  EXPECT_LT(took, 1.0) << text;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << text;
-  EXPECT_NE(text.find(std::string(kStuckLine) + "1\n"), std::string::npos) << "one box: " << text;
-  EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
+  EXPECT_TRUE(e.line) << "the child never gave a call up: " << e.out << e.err;
+  EXPECT_TRUE(e.ended) << "the child did not end: " << e.out << e.err;
+  EXPECT_NE(e.out.find(std::string(kStuckLine) + "1\n"), std::string::npos) << "one box: " << e.out;
+  for (const char* report : {"Sanitizer", "runtime error:", "double free", "corruption"})
+    EXPECT_EQ(e.err.find(report), std::string::npos) << report << " in: " << e.err;
+  EXPECT_EQ(e.out.find(kTornDown), std::string::npos) << "torn down under the stuck call";
+  return e;
+}
+
+std::string howEnded(const support::Ending& e) {
+  return (WIFSIGNALED(e.status) ? "signal " + std::to_string(WTERMSIG(e.status))
+                                : "status " + std::to_string(WEXITSTATUS(e.status))) +
+         ": " + e.out + e.err;
+}
+
+}  // namespace
+
+// 退出系统 is chosen: the run ends, and the test program after it, at once.
+TEST(ProgramClosed, WhileAGivenUpCallIsStillStuckItEndsAtOnce) {
+  if (const char* dir = std::getenv(kStuckChild)) {
+    stuckThen(dir, [] {
+      if (auto frame = rt::global<w_main1>()) t::pressKey(*frame, Qt::Key_X, Qt::AltModifier);  // 退出系统
+    });
+    return;
+  }
+  const support::Ending e = runStuckChild();
+  EXPECT_LT(e.afterLine(), 1.0) << e.out;
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << howEnded(e);
+  EXPECT_NE(e.out.find("[  PASSED  ] 1 test."), std::string::npos) << e.out;
+}
+
+// exit(1) from an event, as the toolkit calls it when its display goes: the process ends at
+// once with that status, and nothing is torn down under the stuck call.
+TEST(ProgramClosed, ExitFromAnEventWhileAGivenUpCallIsStillStuckEndsItAtOnce) {
+  if (const char* dir = std::getenv(kStuckChild)) {
+    stuckThen(dir, [] { std::exit(1); });
+    ADD_FAILURE() << "the run ended without its exit";
+    return;
+  }
+  const support::Ending e = runStuckChild();
+  EXPECT_LT(e.afterLine(), 1.0) << e.out;
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << howEnded(e);
+}
+
+// ---- each call that can reach the server, given up
+
+namespace {
+
+// One call of the driver that a stopped server leaves waiting: where the program's server
+// process is stopped (or the whole server frozen, for a connect), what the program does then,
+// and what must hold after the give-up.
+struct GivenUpCall {
+  const char* name;
+  const char* call;  // the call that waits, and is given up
+  const char* keys;  // the driver's keys for the connection, over the data source's own
+  bool inChange;     // inside a transaction that has changed rows
+  enum Action { Reconnect, Write, Read, KeptRead, Commit, Rollback } action;
+  // The process stops once this call has returned for the `nth` time; before the action
+  // when null (a call the action meets first: a connect, an execute, a commit, a rollback).
+  const char* stopAfter;
+  int nth;
+  const char* says;        // a part of what the action reports; null: it succeeds (a read that stands)
+  bool lostUntilRollback;  // every statement and the commit fail until the program rolls back
+};
+
+void PrintTo(const GivenUpCall& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kGone = "what was not committed is gone";
+constexpr const char* kLostConnection = "connection to the database was lost";
+
+class GivenUp : public ::testing::TestWithParam<GivenUpCall> {
+ protected:
+  support::PrivateServer server;
+  support::TempDataSource ds = server.dataSource();
+  t::Session session{60000};
+  rt::Transaction tr;
+
+  using Clock = std::chrono::steady_clock;
+  struct Call {
+    std::string name;
+    Clock::time_point start, end;
+    double seconds() const { return std::chrono::duration<double>(end - start).count(); }
+  };
+  std::vector<Call> calls;
+
+  // The server processes of this database's client connections, other than the one asking.
+  std::string connections() {
+    return ds.query(
+        "SELECT coalesce(string_agg(pid::text, ',' ORDER BY pid), '') FROM pg_stat_activity WHERE datname = "
+        "current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
+  }
+  std::string stored() { return ds.query("SELECT coalesce(string_agg(nj, ',' ORDER BY nj), '') FROM xmsz"); }
+  long long backend() {
+    std::optional<long long> pid;
+    EXPECT_EQ(tr.selectInto("SELECT pg_backend_pid()", {}, {&pid}), 0) << tr.sqlerrtext;
+    return pid.value_or(-1);
+  }
+};
+
+}  // namespace
+
+TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
+  const GivenUpCall& c = GetParam();
+  // Longer than the bound: only the bound ends a connect to a frozen server.
+  t::setLoginTimeout(20);
+  ds.query("INSERT INTO xmsz (nj) VALUES ('30')");
+  tr.dbms = "ODBC";
+  tr.autocommit = false;
+  tr.dbparm = std::string("ConnectString='DSN=vardo;PWD=tobrek4826") + c.keys + "'";
+  ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
+  std::optional<long long> count;
+  ASSERT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), 0) << tr.sqlerrtext;
+  if (c.inChange) {
+    ASSERT_EQ(tr.execute("INSERT INTO xmsz (nj) VALUES ('31')"), 0) << tr.sqlerrtext;
+  }
+  const int first = ds.programBackendPid();
+
+  std::optional<support::Frozen> stopped;
+  int returned = 0;
+  t::onDriverCall([&](std::string_view call, bool waiting) {
+    if (waiting) {
+      calls.push_back({std::string(call), Clock::now(), {}});
+      return;
+    }
+    calls.back().end = Clock::now();
+    if (c.stopAfter && call == c.stopAfter && ++returned == c.nth) stopped = support::stopProcess(first);
+  });
+  if (c.action == GivenUpCall::Reconnect) {
+    ds.endConnections();
+    stopped = server.freezeFor();
+  } else if (!c.stopAfter) {
+    stopped = support::stopProcess(first);
+  }
+
+  count.reset();
+  int rc = 1;
+  const double took = support::timed([&] {
+                        switch (c.action) {
+                          case GivenUpCall::Reconnect:
+                          case GivenUpCall::Read: rc = tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}); break;
+                          case GivenUpCall::KeptRead:
+                            rc = tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}, rt::Reuse::Kept);
+                            break;
+                          case GivenUpCall::Write: rc = tr.execute("INSERT INTO xmsz (nj) VALUES ('32')"); break;
+                          case GivenUpCall::Commit: rc = tr.commit(); break;
+                          case GivenUpCall::Rollback: rc = tr.rollback(); break;
+                        }
+                      }).count();
+  t::onDriverCall({});
+  ASSERT_TRUE(stopped) << "the process was never stopped";
+  EXPECT_LT(took, kMostSeconds);
+  // The row's call is the one that waited: for the bound, from its start.
+  auto waited = std::find_if(calls.rbegin(), calls.rend(), [&](const Call& k) { return k.name == c.call; });
+  ASSERT_NE(waited, calls.rend()) << "no " << c.call << " was called";
+  EXPECT_GT(waited->seconds(), 7.0) << c.call;
+  EXPECT_LT(waited->seconds(), kMostSeconds) << c.call;
+  for (const Call& k : calls) {
+    if (&k == &*waited) continue;
+    EXPECT_LT(k.seconds(), 3.0) << k.name << " waited too";
+  }
+
+  if (c.says) {
+    EXPECT_EQ(rc, -1);
+    EXPECT_NE(tr.sqlerrtext.find(c.says), std::string::npos) << tr.sqlerrtext;
+  } else {
+    EXPECT_EQ(rc, 0) << tr.sqlerrtext;
+    EXPECT_EQ(count, c.inChange ? 2 : 1) << "what the read found stands";
+  }
+  if (c.lostUntilRollback) {
+    std::optional<long long> n;
+    EXPECT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&n}), -1);
+    EXPECT_NE(tr.sqlerrtext.find(kLostConnection), std::string::npos) << tr.sqlerrtext;
+    EXPECT_EQ(tr.execute("INSERT INTO xmsz (nj) VALUES ('33')"), -1);
+    EXPECT_EQ(tr.commit(), -1) << "a commit would say the lost changes were stored";
+    EXPECT_EQ(tr.rollback(), 0) << tr.sqlerrtext;
+  }
+  if (c.action == GivenUpCall::Reconnect) stopped->release();
+
+  // The next transaction has a connection of its own, at once, while the old one's server
+  // process is still stopped.
+  const long long next = backend();
+  EXPECT_NE(next, first);
+  EXPECT_EQ(tr.commit(), 0) << tr.sqlerrtext;
+  EXPECT_FALSE(stopped->expired());
+  stopped->release();
+  EXPECT_TRUE(support::waitUntil([&] { return connections() == std::to_string(next); }, 5000))
+      << "the given-up connection is ended once its server process answers: " << connections();
+  // Nothing the program had not committed was committed; a commit given up after it was sent
+  // may have been carried out, as its text says.
+  if (std::string_view(c.call) == "commit") {
+    EXPECT_TRUE(stored() == "30" || stored() == "30,31") << stored();
+  } else {
+    EXPECT_EQ(stored(), "30");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCall, GivenUp,
+    ::testing::Values(
+        GivenUpCall{"Connect", "connect", "", false, GivenUpCall::Reconnect, nullptr, 0, "no connection was made",
+                    false},
+        GivenUpCall{"Execute", "execute", "", true, GivenUpCall::Write, nullptr, 0, kGone, true},
+        GivenUpCall{"Fetch", "fetch", ";UseDeclareFetch=1;Fetch=1", false, GivenUpCall::Read, "fetch", 1, kGone, false},
+        GivenUpCall{"FetchInAChange", "fetch", ";UseDeclareFetch=1;Fetch=1", true, GivenUpCall::Read, "fetch", 1, kGone,
+                    true},
+        GivenUpCall{"Commit", "commit", "", true, GivenUpCall::Commit, nullptr, 0,
+                    "whether the changes were stored is not known", true},
+        GivenUpCall{"Rollback", "rollback", "", true, GivenUpCall::Rollback, nullptr, 0, kGone, false},
+        GivenUpCall{"TheReadsEnd", "rollback", "", false, GivenUpCall::Read, "fetch", 2, nullptr, false},
+        GivenUpCall{"Close", "close", ";UseDeclareFetch=1", false, GivenUpCall::KeptRead, "fetch", 2, nullptr, false},
+        GivenUpCall{"CloseInAChange", "close", ";UseDeclareFetch=1", true, GivenUpCall::KeptRead, "fetch", 2,
+                    kLostConnection, true},
+        GivenUpCall{"Free", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Read, "fetch", 2, nullptr, false},
+        GivenUpCall{"FreeInAChange", "free", ";UseServerSidePrepare=1", true, GivenUpCall::Read, "fetch", 2,
+                    kLostConnection, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a data source whose driver closes or frees a statement on the server
+
+namespace {
+// The driver fetches in blocks through a cursor on the server, which closing the statement
+// closes there.
+class DeclareFetch : public ServerStopped {
+ protected:
+  DeclareFetch() : ServerStopped("UseServerSidePrepare=0;UseDeclareFetch=1") {}
+};
+// The driver prepares on the server, as it does by default, and freeing a statement
+// deallocates it there.
+class DriverPrepares : public ServerStopped {
+ protected:
+  DriverPrepares() : ServerStopped("") {}
+};
+
+// The program's server processes of this database other than `stopped`.
+std::string otherConnections(const support::TempDataSource& ds, int stopped) {
+  return ds.query(
+      "SELECT coalesce(string_agg(pid::text, ','), '') FROM pg_stat_activity WHERE datname = current_database() AND "
+      "pid <> pg_backend_pid() AND backend_type = 'client backend' AND pid <> " +
+      std::to_string(stopped));
+}
+}  // namespace
+
+// The lookup's row is in: its statement's close, waiting on the stopped process, is given
+// up, and the item is scored with no box. The next lookup, that process still stopped,
+// scores on a new connection.
+TEST_F(DeclareFetch, ALookupWhoseCloseIsGivenUpStillScores) {
+  inScoredCalculator([&](w_jsq_gz1& w) {
+    const int pid = ds.programBackendPid();
+    std::optional<support::Frozen> stopped;
+    int fetches = 0;
+    t::onDriverCall([&](std::string_view call, bool waiting) {
+      if (!waiting && call == "fetch" && ++fetches == 2) stopped = support::stopProcess(pid);
+    });
+    w.em_s_t->text = "";
+    const double waited = support::timed([&] { support::enter(w, *w.em_s1, "172"); }).count();
+    t::onDriverCall({});
+    ASSERT_TRUE(stopped) << "the lookup fetched " << fetches << " times";
+    EXPECT_LT(waited, kMostSeconds);
+    EXPECT_GT(waited, 7.0) << "the close waited for the stopped process";
+    EXPECT_EQ(messageTexts(), Strings{});
+    EXPECT_EQ(w.em_s_t->text(), "15.0");
+    EXPECT_EQ(w.em_xn_t->text(), "15.0");
+
+    w.em_s_t->text = "";
+    EXPECT_LT(support::timed([&] { support::enter(w, *w.em_s1, "172"); }).count(), 3.0);
+    EXPECT_EQ(messageTexts(), Strings{});
+    EXPECT_EQ(w.em_s_t->text(), "15.0");
+    EXPECT_NE(otherConnections(ds, pid), "") << "a new connection";
+    EXPECT_FALSE(stopped->expired()) << "still stopped";
+  });
+}
+
+// The settings window's retrieve has its row: the free of its statement, waiting on the
+// stopped process, is given up, and the window opens with the stored choices and no box.
+TEST_F(DriverPrepares, ASettingsWindowWhoseRetrieveIsFreedOnAStoppedProcessOpensWithItsChoices) {
+  ds.query(support::insertRow("31", {{"xm_1_m", "1"}, {"xm_t_m", "0"}}));
+  std::optional<support::Frozen> stopped;
+  int pid = 0, fetches = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point opening;
+  double took = 0;
+  inWindow(
+      "w_xm_gz1",
+      [&](rt::Window& window) {
+        took = std::chrono::duration<double>(Clock::now() - opening).count();
+        t::onDriverCall({});
+        auto& w = static_cast<w_xm_gz&>(window);
+        ASSERT_TRUE(stopped) << "the retrieve fetched " << fetches << " times";
+        EXPECT_EQ(messageTexts(), Strings{});
+        EXPECT_TRUE(w.rb_1_m->checked());
+        EXPECT_FALSE(w.rb_t_m->checked());
+        EXPECT_FALSE(w.cb_1->enabled()) << "the stored row, nothing to save";
+
+        // The next read, that process still stopped: a Save on a new connection.
+        t::click(*w.rb_t_m);
+        EXPECT_LT(support::timed([&] {
+                    t::click(*w.cb_1->command_button);
+                    t::processEvents();
+                  }).count(),
+                  3.0);
+        EXPECT_EQ(messageTexts(), Strings{});
+        EXPECT_FALSE(w.cb_1->enabled());
+        EXPECT_FALSE(stopped->expired()) << "still stopped";
+      },
+      [&] {
+        pid = ds.programBackendPid();
+        t::onDriverCall([&](std::string_view call, bool waiting) {
+          if (!waiting && call == "fetch" && ++fetches == 2) stopped = support::stopProcess(pid);
+        });
+        opening = Clock::now();
+      });
+  EXPECT_LT(took, kMostSeconds);
+  EXPECT_GT(took, 7.0) << "the free waited for the stopped process";
+  stopped.reset();
+  EXPECT_EQ(ds.query("SELECT xm_t_m || xm_1_m FROM xmsz WHERE nj = '31'"), "10");
 }

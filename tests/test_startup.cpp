@@ -370,11 +370,15 @@ namespace {
 
 constexpr const char* kExitChild = "ORVIDA_EXIT_CHILD";
 constexpr const char* kExitLine = "exit(1) with the frame open\n";
+// Printed by a clean-up registered as a library registers its own: with no call of the
+// database left stuck, the process ends as any does.
+constexpr const char* kTornDown = "libraries torn down\n";
 
 // The child's part: the program as it ships, signed in to its frame; then exit(1) from an
 // event of the toolkit's on the program's thread, as Qt's X11 platform does when its display
 // goes away. Returns only when no frame came.
 void exitWithTheFrameOpen() {
+  std::atexit([] { std::fputs(kTornDown, stdout); });
   registerClasses();
   t::Session session{50000};
   t::onOpen("w_flash", [](rt::Window& w) { t::fireTimer(w); });
@@ -394,47 +398,6 @@ void exitWithTheFrameOpen() {
   ADD_FAILURE() << "the frame never opened";
 }
 
-// What a child printed on its two streams, how it ended and when.
-struct Ending {
-  using Clock = std::chrono::steady_clock;
-  std::string out, err;
-  std::optional<Clock::time_point> line, ended;
-  int status = -1;
-};
-
-// Reads both streams of the child until it has ended and they are closed, or the deadline
-// passed (then the child is killed); notes when `line` came on its standard output.
-Ending follow(const support::Child& child, const std::string& line) {
-  using Clock = Ending::Clock;
-  Ending e;
-  const auto deadline = Clock::now() + std::chrono::seconds(40);
-  std::vector<pollfd> streams = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
-  while (Clock::now() < deadline && (!e.ended || streams[0].fd >= 0 || streams[1].fd >= 0)) {
-    if (poll(streams.data(), streams.size(), 20) > 0) {
-      for (std::size_t i = 0; i < streams.size(); ++i) {
-        if (streams[i].fd < 0 || !streams[i].revents) continue;
-        char buf[4096];
-        const ssize_t n = read(streams[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          (i == 0 ? e.out : e.err).append(buf, static_cast<std::size_t>(n));
-        } else {
-          close(streams[i].fd);
-          streams[i].fd = -1;
-        }
-      }
-    }
-    if (!e.line && e.out.find(line) != std::string::npos) e.line = Clock::now();
-    if (!e.ended && waitpid(child.pid, &e.status, WNOHANG) == child.pid) e.ended = Clock::now();
-  }
-  if (!e.ended) {
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, &e.status, 0);
-  }
-  for (const auto& s : streams)
-    if (s.fd >= 0) close(s.fd);
-  return e;
-}
-
 }  // namespace
 
 // However the process ends, nothing of the runtime is used after what it needs is gone:
@@ -444,7 +407,7 @@ TEST(ProcessEnd, ExitFromAnEventWithTheFrameOpenEndsItCleanly) {
   auto ds = support::backend();  // the child reads the same data source
   const support::Child child = support::startThisTestAgain(std::string(kExitChild) + "=1", true);
   ASSERT_NE(child.pid, -1);
-  const Ending e = follow(child, kExitLine);
+  const support::Ending e = support::follow(child, kExitLine);
   ASSERT_TRUE(e.line) << "the child never came to exit: " << e.out << e.err;
   ASSERT_TRUE(e.ended) << "the child did not end: " << e.out << e.err;
   EXPECT_LT(std::chrono::duration<double>(*e.ended - *e.line).count(), 1.0);
@@ -454,4 +417,5 @@ TEST(ProcessEnd, ExitFromAnEventWithTheFrameOpenEndsItCleanly) {
       << ": " << e.err;
   for (const char* report : {"Sanitizer", "runtime error:", "double free", "corruption"})
     EXPECT_EQ(e.err.find(report), std::string::npos) << report << " in: " << e.err;
+  EXPECT_NE(e.out.find(kTornDown), std::string::npos) << e.out;
 }

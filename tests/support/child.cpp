@@ -1,6 +1,9 @@
 #include "support/child.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -49,6 +52,37 @@ Child startThisTestAgain(const std::string& setting, bool readError) {
   child.out = out[0];
   child.err = err[0];
   return child;
+}
+
+Ending follow(const Child& child, const std::string& line) {
+  using Clock = Ending::Clock;
+  Ending e;
+  const auto deadline = Clock::now() + std::chrono::seconds(40);
+  std::vector<pollfd> streams = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
+  while (Clock::now() < deadline && (!e.ended || streams[0].fd >= 0 || streams[1].fd >= 0)) {
+    if (poll(streams.data(), streams.size(), 20) > 0) {
+      for (std::size_t i = 0; i < streams.size(); ++i) {
+        if (streams[i].fd < 0 || !streams[i].revents) continue;
+        char buf[4096];
+        const ssize_t n = read(streams[i].fd, buf, sizeof buf);
+        if (n > 0) {
+          (i == 0 ? e.out : e.err).append(buf, static_cast<std::size_t>(n));
+        } else {
+          close(streams[i].fd);
+          streams[i].fd = -1;
+        }
+      }
+    }
+    if (!e.line && e.out.find(line) != std::string::npos) e.line = Clock::now();
+    if (!e.ended && waitpid(child.pid, &e.status, WNOHANG) == child.pid) e.ended = Clock::now();
+  }
+  if (!e.ended) {
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, &e.status, 0);
+  }
+  for (const auto& s : streams)
+    if (s.fd >= 0) close(s.fd);
+  return e;
 }
 
 }  // namespace support

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace support {
@@ -16,5 +18,18 @@ struct Child {
   int err = -1;
 };
 Child startThisTestAgain(const std::string& setting, bool readError = false);
+
+// What a child printed on its two streams, how it ended and when.
+struct Ending {
+  using Clock = std::chrono::steady_clock;
+  std::string out, err;
+  std::optional<Clock::time_point> line, ended;  // when `line` came on its output; when it ended
+  int status = -1;                               // as waitpid gives it
+  // From the line to the end, in seconds.
+  double afterLine() const { return line && ended ? std::chrono::duration<double>(*ended - *line).count() : -1; }
+};
+// Reads the child's streams until it has ended and they are closed, or 40 s have passed
+// (then it is killed); closes them.
+Ending follow(const Child& child, const std::string& line);
 
 }  // namespace support

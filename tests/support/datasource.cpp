@@ -232,7 +232,8 @@ TempDataSource TempDataSource::standard() {
   return ds;
 }
 
-TempDataSource TempDataSource::postgres(const std::string& socketDir, const std::string& user) {
+TempDataSource TempDataSource::postgres(const std::string& socketDir, const std::string& user,
+                                        const std::string& keys) {
   TempDataSource ds;
   ds.pgSocket_ = socketDir;
   ds.pgDatabase_ = "t_" + fs::path(ds.dir_).filename().string().substr(std::string("orvida-test-").size());
@@ -242,7 +243,8 @@ TempDataSource TempDataSource::postgres(const std::string& socketDir, const std:
     throw std::runtime_error("cannot make a PostgreSQL database in " + socketDir);
   std::ofstream(fs::path(ds.dir_) / "odbc.ini")
       << "[vardo]\nDriver=PostgreSQL Unicode\nServername=" << socketDir << "\nPort=5432\nDatabase=" << ds.pgDatabase_
-      << "\nUsername=" << user << "\nUseServerSidePrepare=0\n";
+      << "\nUsername=" << user << "\n"
+      << replaceAll(keys, ";", "\n") << "\n";
   return ds;
 }
 

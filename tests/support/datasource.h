@@ -19,8 +19,10 @@ class TempDataSource {
   static TempDataSource none() { return withIni(""); }
   // "vardo" on a fresh database of its own in the private PostgreSQL server whose socket
   // folder is `socketDir`: a clone of the one the server made at its start from the same
-  // schema files. odbc.ini names `user` as the role to connect as.
-  static TempDataSource postgres(const std::string& socketDir, const std::string& user = "orvida");
+  // schema files. odbc.ini names `user` as the role to connect as, and has the driver's
+  // `keys` ("Key=value" separated by ';'; those the README's recipe sets when none are given).
+  static TempDataSource postgres(const std::string& socketDir, const std::string& user = "orvida",
+                                 const std::string& keys = "UseServerSidePrepare=0");
 
   TempDataSource(TempDataSource&&) noexcept;
   ~TempDataSource();

@@ -11,34 +11,46 @@ namespace support {
 
 Frozen::Frozen(const std::function<void()>& stop, std::function<void()> resume, std::chrono::milliseconds deadline,
                std::string what)
-    : resume_(std::move(resume)), what_(std::move(what)) {
+    : watch_(std::make_unique<Watch>()) {
+  watch_->resume = std::move(resume);
+  watch_->what = std::move(what);
   stop();
   const auto until = std::chrono::steady_clock::now() + deadline;
-  thread_ = std::thread([this, until, deadline] {
-    std::unique_lock lock(mutex_);
-    if (!wake_.wait_until(lock, until, [this] { return released_; })) {
-      expired_ = true;
-      ADD_FAILURE() << what_ << " was still stopped after " << deadline.count()
+  watch_->thread = std::thread([w = watch_.get(), until, deadline] {
+    std::unique_lock lock(w->mutex);
+    if (!w->wake.wait_until(lock, until, [w] { return w->released; })) {
+      w->expired = true;
+      ADD_FAILURE() << w->what << " was still stopped after " << deadline.count()
                     << " ms and is continued now: something waited for it without end";
     }
-    resume_();
+    w->resume();
   });
 }
 
 Frozen::~Frozen() { release(); }
 
-void Frozen::release() {
-  {
-    std::lock_guard lock(mutex_);
-    released_ = true;
+Frozen& Frozen::operator=(Frozen&& o) noexcept {
+  if (this != &o) {
+    release();
+    watch_ = std::move(o.watch_);
   }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  return *this;
+}
+
+void Frozen::release() {
+  if (!watch_) return;
+  {
+    std::lock_guard lock(watch_->mutex);
+    watch_->released = true;
+  }
+  watch_->wake.notify_all();
+  if (watch_->thread.joinable()) watch_->thread.join();
 }
 
 bool Frozen::expired() const {
-  std::lock_guard lock(mutex_);
-  return expired_;
+  if (!watch_) return false;
+  std::lock_guard lock(watch_->mutex);
+  return watch_->expired;
 }
 
 Frozen stopProcess(int pid, std::chrono::milliseconds deadline) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,19 +22,23 @@ class Frozen {
   Frozen(const std::function<void()>& stop, std::function<void()> resume, std::chrono::milliseconds deadline,
          std::string what);
   ~Frozen();
-  Frozen(const Frozen&) = delete;
-  Frozen& operator=(const Frozen&) = delete;
+  Frozen(Frozen&&) noexcept = default;
+  Frozen& operator=(Frozen&& o) noexcept;
 
   void release();        // continued now; returns once it is
   bool expired() const;  // the deadline continued it
 
  private:
-  std::function<void()> resume_;
-  std::string what_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  bool released_ = false, expired_ = false;
-  std::thread thread_;
+  // Where the deadline's thread finds it: it stays put when the guard moves.
+  struct Watch {
+    std::function<void()> resume;
+    std::string what;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false, expired = false;
+    std::thread thread;
+  };
+  std::unique_ptr<Watch> watch_;
 };
 
 // One process stopped (SIGSTOP), continued (SIGCONT) at the guard's end.

@@ -28,7 +28,10 @@ class PrivateServer {
   // Frozen until the guard ends, or thawed by its own deadline (a failure of the test).
   Frozen freezeFor(std::chrono::milliseconds deadline = kFreezeDeadline);
   const std::string& socketDir() const { return dir_; }
-  TempDataSource dataSource(const std::string& user = "orvida") const { return TempDataSource::postgres(dir_, user); }
+  TempDataSource dataSource(const std::string& user = "orvida",
+                            const std::string& keys = "UseServerSidePrepare=0") const {
+    return TempDataSource::postgres(dir_, user, keys);
+  }
 
  private:
   void serverCommand(const std::string& command) const;
