@@ -200,8 +200,7 @@ odbc::Result RowSet::write(odbc::Connection* connection, const RowSetDefinition&
       result =
           odbc::failure("The update of one row changed " + std::to_string(n) + " rows in table " + d.updateTable + ".");
   }
-  stmt.release();
-  odbc::statementEnded(connection, result);
+  odbc::statementEnded(connection, stmt, result);
   return result;
 }
 

@@ -371,8 +371,6 @@ bool Connection::begins() const noexcept {
   return s == State::Idle || s == State::Renew;
 }
 
-bool Connection::holdsChanges() const noexcept { return writes(state()); }
-
 Result Connection::open(const std::string& how, bool commitEach) {
   dropPrepared();
   auto newDriver = std::make_shared<Driver>();
@@ -603,12 +601,21 @@ Statement run(Connection* connection, const std::string& sql, const std::vector<
   return stmt;
 }
 
-void statementEnded(Connection* connection, Result& result) {
+namespace {
+// A statement closed or freed: if that was given up inside a changed transaction, what the
+// statement did or read went with the connection.
+void failIfLost(Connection* connection, Result& result) {
   if (connection != nullptr && connection->state() == Connection::State::Lost && result.code != -1) result = lost();
+}
+}  // namespace
+
+void statementEnded(Connection* connection, Statement& stmt, Result& result) {
+  stmt.release();
+  failIfLost(connection, result);
 }
 
 void readDone(Connection* connection, Result& result) {
-  statementEnded(connection, result);
+  failIfLost(connection, result);
   if (connection == nullptr) return;
   Connection& c = *connection;
   if (c.state() != Connection::State::Idle) return;

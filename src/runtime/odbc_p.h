@@ -233,8 +233,6 @@ struct Connection {
   bool givenUp() const noexcept { return driver && driver->givenUp(); }
   // A statement now would begin a transaction.
   bool begins() const noexcept;
-  // The transaction has changed rows (Changed, Failed or Lost).
-  bool holdsChanges() const noexcept;
 
   // Connects with the connect string and commit mode; a driver that refuses the commit
   // mode leaves the connection unmade.
@@ -282,9 +280,9 @@ long prepareCount();
 // back stands, unless its connection was given up meanwhile inside a changed transaction.
 void readDone(Connection* connection, Result& result);
 
-// A statement's `result` once the statement is closed or freed: if that was given up
-// inside a changed transaction, the statement's work went with the connection, and it fails.
-void statementEnded(Connection* connection, Result& result);
+// Frees a change's statement and settles its `result`: if the free was given up inside a
+// changed transaction, the change went with the connection, and it fails.
+void statementEnded(Connection* connection, Statement& stmt, Result& result);
 
 // Commits or rolls back the connection's transaction.
 Result endTransaction(Connection* connection, SQLSMALLINT how);

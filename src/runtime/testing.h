@@ -98,8 +98,8 @@ void userMove(Window& window, int xPx, int yPx);
 // "object.event" (object is the window's or control's class name). Recorded message boxes
 // are there too, as "caption.messagebox", and every call that waits on the database driver
 // as "driver.execute" (connect, prepare, execute, fetch, close, free, commit, rollback,
-// disconnect) between
-// two entries of the pointer's shape, "cursor.busy" (the wait cursor) or "cursor.idle".
+// disconnect) between two entries of the pointer's shape, "cursor.busy" (the wait cursor) or
+// "cursor.idle".
 std::vector<std::string> journal();
 // Runs `action` at every call that waits on the database driver, after its journal entries:
 // `waiting` true just before the call, false once it returned or was given up (free and

@@ -204,8 +204,7 @@ int Transaction::execute(const std::string& sql, const std::vector<SqlValue>& pa
   // "Not found" belongs to a change that found no row, not to a statement that has no rows
   // to count (a CREATE, a SET, ...).
   if (result.rows == 0 && changesRows(sql)) result.code = 100;
-  stmt.release();
-  odbc::statementEnded(connection(), result);
+  odbc::statementEnded(connection(), stmt, result);
   return report(result);
 }
 
