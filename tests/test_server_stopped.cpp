@@ -3,9 +3,6 @@
 // server is back. Each test has a server of its own, which no other test uses.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -376,9 +373,7 @@ TEST_F(ServerStopped, ASaveOnAFrozenServerFailsWithinTheBoundAndTheNextOneStores
     EXPECT_EQ(t::messages().size(), 1u) << t::messages().back().text;
     EXPECT_FALSE(w.cb_1->enabled());
     EXPECT_EQ(ds.query("SELECT xm_t_m || xm_1_m FROM xmsz WHERE nj = '31'"), "10");
-    EXPECT_TRUE(support::waitUntil(
-        [&] { return ds.query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(givenUp)) == "0"; },
-        5000))
+    EXPECT_TRUE(support::waitUntil([&] { return std::ranges::count(ds.connections(), givenUp) == 0; }, 5000))
         << "the given-up connection is ended once the server answers";
   });
 }
@@ -502,16 +497,9 @@ support::Ending runStuckChild() {
   EXPECT_TRUE(e.line) << "the child never gave a call up: " << e.out << e.err;
   EXPECT_TRUE(e.ended) << "the child did not end: " << e.out << e.err;
   EXPECT_NE(e.out.find(std::string(kStuckLine) + "1\n"), std::string::npos) << "one box: " << e.out;
-  for (const char* report : {"Sanitizer", "runtime error:", "double free", "corruption"})
-    EXPECT_EQ(e.err.find(report), std::string::npos) << report << " in: " << e.err;
+  EXPECT_EQ(e.report(), "") << e.err;
   EXPECT_EQ(e.out.find(kTornDown), std::string::npos) << "torn down under the stuck call";
   return e;
-}
-
-std::string howEnded(const support::Ending& e) {
-  return (WIFSIGNALED(e.status) ? "signal " + std::to_string(WTERMSIG(e.status))
-                                : "status " + std::to_string(WEXITSTATUS(e.status))) +
-         ": " + e.out + e.err;
 }
 
 }  // namespace
@@ -526,7 +514,7 @@ TEST(ProgramClosed, WhileAGivenUpCallIsStillStuckItEndsAtOnce) {
   }
   const support::Ending e = runStuckChild();
   EXPECT_LT(e.afterLine(), 1.0) << e.out;
-  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << howEnded(e);
+  EXPECT_TRUE(e.exitedWith(0)) << e.how();
   EXPECT_NE(e.out.find("[  PASSED  ] 1 test."), std::string::npos) << e.out;
 }
 
@@ -540,7 +528,7 @@ TEST(ProgramClosed, ExitFromAnEventWhileAGivenUpCallIsStillStuckEndsItAtOnce) {
   }
   const support::Ending e = runStuckChild();
   EXPECT_LT(e.afterLine(), 1.0) << e.out;
-  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << howEnded(e);
+  EXPECT_TRUE(e.exitedWith(1)) << e.how();
 }
 
 // ---- each call that can reach the server, given up
@@ -584,12 +572,6 @@ class GivenUp : public ::testing::TestWithParam<GivenUpCall> {
   };
   std::vector<Call> calls;
 
-  // The server processes of this database's client connections, other than the one asking.
-  std::string connections() {
-    return ds.query(
-        "SELECT coalesce(string_agg(pid::text, ',' ORDER BY pid), '') FROM pg_stat_activity WHERE datname = "
-        "current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
-  }
   std::string stored() { return ds.query("SELECT coalesce(string_agg(nj, ',' ORDER BY nj), '') FROM xmsz"); }
   long long backend() {
     std::optional<long long> pid;
@@ -684,8 +666,9 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
   EXPECT_EQ(tr.commit(), 0) << tr.sqlerrtext;
   EXPECT_FALSE(stopped->expired());
   stopped->release();
-  EXPECT_TRUE(support::waitUntil([&] { return connections() == std::to_string(next); }, 5000))
-      << "the given-up connection is ended once its server process answers: " << connections();
+  EXPECT_TRUE(support::waitUntil([&] { return ds.connections() == std::vector<int>{static_cast<int>(next)}; }, 5000))
+      << "the given-up connection is ended once its server process answers: "
+      << ::testing::PrintToString(ds.connections());
   // Nothing the program had not committed was committed; a commit given up after it was sent
   // may have been carried out, as its text says.
   if (std::string_view(c.call) == "commit") {
@@ -731,14 +714,6 @@ class DriverPrepares : public ServerStopped {
  protected:
   DriverPrepares() : ServerStopped("") {}
 };
-
-// The program's server processes of this database other than `stopped`.
-std::string otherConnections(const support::TempDataSource& ds, int stopped) {
-  return ds.query(
-      "SELECT coalesce(string_agg(pid::text, ','), '') FROM pg_stat_activity WHERE datname = current_database() AND "
-      "pid <> pg_backend_pid() AND backend_type = 'client backend' AND pid <> " +
-      std::to_string(stopped));
-}
 }  // namespace
 
 // The lookup's row is in: its statement's close, waiting on the stopped process, is given
@@ -766,7 +741,7 @@ TEST_F(DeclareFetch, ALookupWhoseCloseIsGivenUpStillScores) {
     EXPECT_LT(support::timed([&] { support::enter(w, *w.em_s1, "172"); }).count(), 3.0);
     EXPECT_EQ(messageTexts(), Strings{});
     EXPECT_EQ(w.em_s_t->text(), "15.0");
-    EXPECT_NE(otherConnections(ds, pid), "") << "a new connection";
+    EXPECT_TRUE(std::ranges::any_of(ds.connections(), [&](int other) { return other != pid; })) << "a new connection";
     EXPECT_FALSE(stopped->expired()) << "still stopped";
   });
 }

@@ -2,7 +2,6 @@
 // entry window, and the end of the run.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -410,12 +408,8 @@ TEST(ProcessEnd, ExitFromAnEventWithTheFrameOpenEndsItCleanly) {
   const support::Ending e = support::follow(child, kExitLine);
   ASSERT_TRUE(e.line) << "the child never came to exit: " << e.out << e.err;
   ASSERT_TRUE(e.ended) << "the child did not end: " << e.out << e.err;
-  EXPECT_LT(std::chrono::duration<double>(*e.ended - *e.line).count(), 1.0);
-  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1)
-      << (WIFSIGNALED(e.status) ? "signal " + std::to_string(WTERMSIG(e.status))
-                                : "status " + std::to_string(WEXITSTATUS(e.status)))
-      << ": " << e.err;
-  for (const char* report : {"Sanitizer", "runtime error:", "double free", "corruption"})
-    EXPECT_EQ(e.err.find(report), std::string::npos) << report << " in: " << e.err;
+  EXPECT_LT(e.afterLine(), 1.0);
+  EXPECT_TRUE(e.exitedWith(1)) << e.how();
+  EXPECT_EQ(e.report(), "") << e.err;
   EXPECT_NE(e.out.find(kTornDown), std::string::npos) << e.out;
 }

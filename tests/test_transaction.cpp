@@ -447,11 +447,7 @@ const WriteEnd kWriteEnds[] = {
        }
        EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
        // Continued, it is rolled back and ended by the runtime, not left open.
-       EXPECT_TRUE(support::waitUntil(
-           [&] {
-             return ds.query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(server)) == "0";
-           },
-           5000))
+       EXPECT_TRUE(support::waitUntil([&] { return std::ranges::count(ds.connections(), server) == 0; }, 5000))
            << "the given-up connection was never ended";
      },
      false, true},

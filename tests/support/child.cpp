@@ -54,6 +54,21 @@ Child startThisTestAgain(const std::string& setting, bool readError) {
   return child;
 }
 
+bool Ending::exitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+std::string Ending::how() const {
+  const std::string end = !ended                ? "not ended"
+                          : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                : "status " + std::to_string(WEXITSTATUS(status));
+  return end + ": " + out + err;
+}
+
+std::string Ending::report() const {
+  for (const char* report : {"Sanitizer", "runtime error:", "double free", "corruption"})
+    if (err.find(report) != std::string::npos) return report;
+  return {};
+}
+
 Ending follow(const Child& child, const std::string& line) {
   using Clock = Ending::Clock;
   Ending e;

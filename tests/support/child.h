@@ -27,6 +27,13 @@ struct Ending {
   int status = -1;                               // as waitpid gives it
   // From the line to the end, in seconds.
   double afterLine() const { return line && ended ? std::chrono::duration<double>(*ended - *line).count() : -1; }
+  // Whether it exited by itself with `code`.
+  bool exitedWith(int code) const;
+  // How it ended, and what it printed, for a failure's message.
+  std::string how() const;
+  // The first report of a sanitizer or the C library's heap checks on its standard error;
+  // "" when there is none.
+  std::string report() const;
 };
 // Reads the child's streams until it has ended and they are closed, or 40 s have passed
 // (then it is killed); closes them.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -136,15 +137,23 @@ int TempDataSource::idleInTransaction() const {
             "transaction%'"));
 }
 
+std::vector<int> TempDataSource::connections() const {
+  if (pgDatabase_.empty()) throw std::runtime_error("connections: not a PostgreSQL data source");
+  std::istringstream pids(
+      query("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+            "AND backend_type = 'client backend' ORDER BY pid"));
+  std::vector<int> out;
+  for (int pid; pids >> pid;) out.push_back(pid);
+  return out;
+}
+
 int TempDataSource::programBackendPid() const {
-  if (pgDatabase_.empty()) throw std::runtime_error("programBackendPid: not a PostgreSQL data source");
-  const std::string pids = query(
-      "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
-      "AND backend_type = 'client backend'");
-  if (pids.empty() || pids.find('\n') != std::string::npos)
-    throw std::runtime_error("programBackendPid: not exactly one other connection to " + pgDatabase_ + ": [" + pids +
-                             "]");
-  return std::stoi(pids);
+  const std::vector<int> pids = connections();
+  if (pids.size() != 1)
+    throw std::runtime_error("programBackendPid: not exactly " +
+                             std::string(pids.empty() ? "one" : "one but " + std::to_string(pids.size())) +
+                             " other connections to " + pgDatabase_);
+  return pids.front();
 }
 
 void TempDataSource::endConnections() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -50,6 +51,9 @@ class TempDataSource {
   // How many connections to this PostgreSQL database sit idle inside a transaction, holding
   // what they read locked.
   int idleInTransaction() const;
+  // The server processes of the client connections to this PostgreSQL database, other than
+  // the one asking, ascending.
+  std::vector<int> connections() const;
   // The server process of the program's connection to this PostgreSQL database: the one
   // other client connection pg_stat_activity shows for it. Throws unless there is exactly one.
   int programBackendPid() const;
