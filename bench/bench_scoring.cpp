@@ -1,5 +1,5 @@
 // The scoring core's cost: a full rescoring pass of one student next to one bare ladder
-// lookup. bench_calculator sets the same pass through the window beside it.
+// lookup. bench_score_calculator sets the same pass through the window beside it.
 
 #include <algorithm>
 #include <array>

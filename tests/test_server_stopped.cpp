@@ -22,7 +22,7 @@
 #include "shell/book.h"
 #include "shell/m_main.h"
 #include "shell/w_main1.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 #include "support/child.h"
 #include "support/connected_app.h"
 #include "support/private_server.h"
@@ -62,7 +62,7 @@ class ServerStopped : public ::testing::Test {
     EXPECT_TRUE(shown);
   }
   // A grade-one calculator with a height and a weight scored from the table, then `act`.
-  void inScoredCalculator(std::function<void(w_jsq_gz1&)> act) {
+  void inScoredScoreCalculator(std::function<void(w_jsq_gz1&)> act) {
     ds.query(support::insertRow("31", {}));
     inWindow("w_jsq_gz1", [&](rt::Window& window) {
       auto& w = static_cast<w_jsq_gz1&>(window);
@@ -189,7 +189,7 @@ TEST_F(ServerStopped, ASettingsWindowReportsEachSaveAndStoresTheChoiceOnceTheSer
 // A server restarted while a window is open costs the teacher nothing: the first lookup and
 // the first Save after it work, with no message.
 TEST_F(ServerStopped, AfterARestartTheFirstLookupAndTheFirstSaveWork) {
-  inScoredCalculator([&](w_jsq_gz1& w) {
+  inScoredScoreCalculator([&](w_jsq_gz1& w) {
     w.em_s_t->text = "";
     server.stop();
     server.start();
@@ -320,7 +320,7 @@ constexpr double kMostSeconds = 9.0;
 // within the bound, the item and the total unknown; the next lookup, that process still
 // stopped, scores on a new connection.
 TEST_F(ServerStopped, ALookupOnAServerProcessThatStopsAnsweringFailsWithinTheBound) {
-  inScoredCalculator([&](w_jsq_gz1& w) {
+  inScoredScoreCalculator([&](w_jsq_gz1& w) {
     support::Frozen stopped = support::stopProcess(ds.programBackendPid());
     const double waited = support::timed([&] { support::enter(w, *w.em_s1, "185"); }).count();
     EXPECT_LT(waited, kMostSeconds);
@@ -381,7 +381,7 @@ TEST_F(ServerStopped, ASaveOnAFrozenServerFailsWithinTheBoundAndTheNextOneStores
 // The connection lost, then the whole server frozen: the reconnect is the call that waits.
 // Either the driver's login time-out or the bound ends it; thawed, the next lookup works.
 TEST_F(ServerStopped, AReconnectToAFrozenServerFailsWithinTheBound) {
-  inScoredCalculator([&](w_jsq_gz1& w) {
+  inScoredScoreCalculator([&](w_jsq_gz1& w) {
     ds.endConnections();
     double waited = 0;
     {
@@ -418,7 +418,7 @@ TEST_F(ServerStopped, ASettingsWindowOpenedWhileTheServerIsDownTellsWhyItsChoice
       [&] { server.stop(); });
 }
 
-TEST_F(ServerStopped, ACalculatorOpenedWhileTheServerIsDownTellsEachFailedRetrieveOnce) {
+TEST_F(ServerStopped, AScoreCalculatorOpenedWhileTheServerIsDownTellsEachFailedRetrieveOnce) {
   ds.query(support::insertRow("31", {}));
   bool settingsReady = false;
   t::onOpen("w_xm_gz1", [&](rt::Window& window) {
@@ -720,7 +720,7 @@ class DriverPrepares : public ServerStopped {
 // up, and the item is scored with no box. The next lookup, that process still stopped,
 // scores on a new connection.
 TEST_F(DeclareFetch, ALookupWhoseCloseIsGivenUpStillScores) {
-  inScoredCalculator([&](w_jsq_gz1& w) {
+  inScoredScoreCalculator([&](w_jsq_gz1& w) {
     const int pid = ds.programBackendPid();
     std::optional<support::Frozen> stopped;
     int fetches = 0;

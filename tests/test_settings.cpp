@@ -38,7 +38,7 @@
 #include "shell/book.h"
 #include "shell/m_main.h"
 #include "shell/w_main1.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 #include "support/datasource.h"
 #include "support/wait.h"
 
@@ -148,7 +148,7 @@ class SettingsTest : public ::testing::Test {
   // What each opening of a settings window does once it is on screen, in turn.
   std::deque<std::function<void(w_xm_gz&)>> acts;
   // What the grade-one calculator does once it is on screen.
-  std::function<void(w_jsq_gz1&)> calculatorAct;
+  std::function<void(w_jsq_gz1&)> scoreCalculatorAct;
 
   // Whether a run goes from the splash through the entry window (which signs in) to the
   // frame, where `onFrame` runs; otherwise the splash closes at once.
@@ -173,7 +173,7 @@ class SettingsTest : public ::testing::Test {
     });
     t::onOpen("w_jsq_gz1", [this](rt::Window& w) {
       rt::Ref<rt::Window> ref = rt::refTo(w);
-      if (auto act = std::exchange(calculatorAct, nullptr)) act(static_cast<w_jsq_gz1&>(w));
+      if (auto act = std::exchange(scoreCalculatorAct, nullptr)) act(static_cast<w_jsq_gz1&>(w));
       if (ref) rt::close(ref);
     });
     for (const auto& g : kGrades)
@@ -212,8 +212,8 @@ class SettingsTest : public ::testing::Test {
 
   // Opens the grade-one calculator by its class name, as the menu does, and runs `act` on
   // it; then it closes.
-  void openCalculator(std::function<void(w_jsq_gz1&)> act) {
-    calculatorAct = std::move(act);
+  void openScoreCalculator(std::function<void(w_jsq_gz1&)> act) {
+    scoreCalculatorAct = std::move(act);
     rt::open("w_jsq_gz1");
   }
 
@@ -579,10 +579,10 @@ TEST_F(SettingsTest, ASaveAfterAnotherProgramCommittedStoresAtOnce) {
   EXPECT_EQ(stored("31"), kOnePerGroupThen1m + "|~|~");
 }
 
-TEST_F(SettingsTest, ASettingsWindowOpenedAfterACalculatorShowsTheRowAsStoredNow) {
+TEST_F(SettingsTest, ASettingsWindowOpenedAfterAScoreCalculatorShowsTheRowAsStoredNow) {
   storeRow("31", kOnePerGroup);
   run([&] {
-    openCalculator([&](w_jsq_gz1& c) {
+    openScoreCalculator([&](w_jsq_gz1& c) {
       enterHeightAndWeight(c);
       EXPECT_EQ(support::value(*c.em_s_t), 15);
     });
@@ -602,7 +602,7 @@ TEST_F(SettingsTest, WhatAnotherProgramCommittedIsSeenByTheOpenWindowsAtOnce) {
   storeRow("31", kOnePerGroup);
   storeRow("32", kOnePerGroup);
   run([&] {
-    openCalculator([&](w_jsq_gz1& c) {
+    openScoreCalculator([&](w_jsq_gz1& c) {
       enterHeightAndWeight(c);
       EXPECT_EQ(support::value(*c.em_s_t), 15);
       acts.push_back([&](w_xm_gz& w) {
@@ -695,7 +695,7 @@ TEST_F(SettingsTest, ASaveOnAConnectionTheServerEndedStoresAtOnce) {
       EXPECT_EQ(stored("31"), kOnePerGroupThen1m + "|~|~") << "read back by another client";
     });
     ds().endConnections();
-    openCalculator([&](w_jsq_gz1& c) {
+    openScoreCalculator([&](w_jsq_gz1& c) {
       support::enter(c, *c.em_s1, "172");
       support::enter(c, *c.em_s2, "60");
       EXPECT_EQ(c.em_s_t->text(), "15.0");

@@ -624,7 +624,7 @@ TEST_F(ShellTest, TheSupportWindowClosesByItsButtonOnlyAndItsLinkOpens) {
 
 // ---- the desk calculator from the menu
 
-TEST_F(ShellTest, TheCalculatorIsAMainWindowOfItsOwnThatOutlivesTheFrame) {
+TEST_F(ShellTest, TheDeskCalculatorIsAMainWindowOfItsOwnThatOutlivesTheFrame) {
   signInTimes(1);
   bool runWentOn = false;
   run([&](w_main1& f) {

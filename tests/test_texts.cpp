@@ -18,7 +18,7 @@
 
 #include "runtime/testing.h"
 #include "shell/w_main1.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 #include "support/program.h"
 
 namespace t = rt::testing;
@@ -71,9 +71,9 @@ std::vector<Text> settingsTexts() {
 
 // The three grades' calculators share their captions but for the year's group box (and grade
 // three's graduation block).
-std::vector<Text> calculatorTexts(const char* yearBox) {
+std::vector<Text> scoreCalculatorTexts(const char* yearBox) {
   std::vector<Text> texts;
-  for (const auto& [control, text] : support::calculatorCaptions(yearBox)) texts.push_back({control, text});
+  for (const auto& [control, text] : support::scoreCalculatorCaptions(yearBox)) texts.push_back({control, text});
   return texts;
 }
 
@@ -89,10 +89,10 @@ std::vector<WindowTexts> framedWindows() {
       {"w_xm_gz1", "高中一年级项目", settingsTexts()},
       {"w_xm_gz2", "高中二年级项目", settingsTexts()},
       {"w_xm_gz3", "高中三年级项目", settingsTexts()},
-      {"w_jsq_gz1", "高中一年级成绩", calculatorTexts("高一学年成绩")},
-      {"w_jsq_gz2", "高中二年级成绩", calculatorTexts("高二学年成绩")},
+      {"w_jsq_gz1", "高中一年级成绩", scoreCalculatorTexts("高一学年成绩")},
+      {"w_jsq_gz2", "高中二年级成绩", scoreCalculatorTexts("高二学年成绩")},
       {"w_jsq_gz3", "高中三年级成绩",
-       plus(calculatorTexts("高三学年成绩"), {{"gb_1", "毕业成绩"}, {"gb_2", "高一高二"}})},
+       plus(scoreCalculatorTexts("高三学年成绩"), {{"gb_1", "毕业成绩"}, {"gb_2", "高一高二"}})},
       {"w_jsq_by",
        "毕业成绩计算",
        {

@@ -5,7 +5,7 @@
 // eleven in window order (the weight's runs vital capacity once more), the year total, and
 // both height-table selects going to a real SQLite data source (the shipped rows); the
 // repaints themselves are not drawn within it. Each figure is the median of ROUNDS rounds.
-//   bench_calculator [WINDOW_PASSES_PER_ROUND [ROUNDS]]
+//   bench_score_calculator [WINDOW_PASSES_PER_ROUND [ROUNDS]]
 
 #include <algorithm>
 #include <chrono>

@@ -18,7 +18,7 @@
 #include "scoring/w_jsq.h"
 #include "scoring/w_jsq_gz1.h"
 #include "scoring/w_jsq_gz2.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 
 namespace t = rt::testing;
 using namespace support;
@@ -31,7 +31,7 @@ const std::string kNeedsWeight = "错误: 请先正确输入体重。";
 // The grade-two calculator's fixture, which can also open the grade-one calculator by its
 // name in the same run. The grade-one settings window is a stand-in that only closes, so a
 // test that forgets row "31" ends instead of waiting on it.
-class GradeTwoTest : public CalculatorFixture<w_jsq_gz2, "32", "w_xm_gz2"> {
+class GradeTwoTest : public ScoreCalculatorFixture<w_jsq_gz2, "32", "w_xm_gz2"> {
  protected:
   std::function<void(w_jsq_gz1&)> gradeOneBody;
 
@@ -42,7 +42,7 @@ class GradeTwoTest : public CalculatorFixture<w_jsq_gz2, "32", "w_xm_gz2"> {
   }
 
   void SetUp() override {
-    CalculatorFixture::SetUp();
+    ScoreCalculatorFixture::SetUp();
     rt::registerWindow<settings_standin<"w_xm_gz1">>();
     t::onOpen("w_xm_gz1", [](rt::Window& w) { rt::close(w); });
     t::onOpen("w_jsq_gz1", [this](rt::Window& w) {
@@ -172,7 +172,7 @@ TEST_F(GradeTwoTest, WithOnlyTheGradeOneRowItAsksForItsOwnSettings) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {{"xm_5_m", "0"}}));
   settingsWindow = [](int) { save({}); };
-  EXPECT_TRUE(runCalculator(
+  EXPECT_TRUE(runScoreCalculator(
       [](w_jsq_gz2& w) { EXPECT_TRUE(w.em_5->enabled()) << "the row saved for grade two, not grade one's"; }));
   EXPECT_EQ(messageTexts(), Strings{kMissing});
   EXPECT_EQ(settingsRounds, 1);
@@ -231,7 +231,7 @@ TEST_F(GradeTwoTest, TheSameHeightAndWeightScoreTheSameInBothGrades) {
 // ---- vital capacity without a weight
 
 TEST_F(GradeTwoTest, VitalCapacityAsksForTheWeightInGradeTwosWords) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz2& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz2& w) {
     enter(w, *w.em_t, "63");
     EXPECT_EQ(w.em_xn_t->text(), "20.0");
     enter(w, *w.em_f, "3000");  // no weight yet
@@ -251,7 +251,7 @@ TEST_F(GradeTwoTest, VitalCapacityAsksForTheWeightInGradeTwosWords) {
 }
 
 TEST_F(GradeTwoTest, NoVitalCapacityAndNoWeightScoresZeroWithoutAsking) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz2& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz2& w) {
     enter(w, *w.em_s2, "0");
     t::moveFocus(*w.em_f);
     w.em_w_t->text = "20";  // a score the total has not counted yet
@@ -314,14 +314,14 @@ TEST_F(GradeTwoTest, TabGoesRoundEveryStopInTabOrder) {
   const Strings girls = {"em_s1",  "em_s2",  "em_8",   "em_f",   "em_5",   "em_l",    "em_z",   "em_w",
                          "cb_2",   "em_s_t", "cbx_1",  "cbx_2",  "cbx_3",  "em_8_t",  "em_f_t", "cbx_4",
                          "em_5_t", "cbx_59", "em_l_t", "em_z_t", "em_w_t", "em_xn_t", "sle_dj", "cb_1"};
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz2& w) { expectTabGoesRoundForBothSexes(w, boys, girls); }));
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz2& w) { expectTabGoesRoundForBothSexes(w, boys, girls); }));
 }
 
 TEST_F(GradeTwoTest, SpaceTicksAndUnticksAFocusedBonusBox) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz2& w) { expectSpaceTicksTheBonusBoxes(w); }));
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz2& w) { expectSpaceTicksTheBonusBoxes(w); }));
 }
 
 TEST_F(GradeTwoTest, TabAndEnterGoOnFromTheFieldTheChangeOfSexDisabled) {
   storeRow("32", {{"xm_w_w", "0"}});
-  EXPECT_TRUE(runCalculator([](w_jsq_gz2& w) { movingOnFromTheFieldTheSexChangeDisabled(w); }));
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz2& w) { movingOnFromTheFieldTheSexChangeDisabled(w); }));
 }

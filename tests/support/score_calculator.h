@@ -3,7 +3,7 @@
 // A score calculator on a data source of its own, for the tests of every grade: the test's
 // own height tables, settings rows, a stand-in for the grade's settings window, and a
 // fixture that opens the calculator by its class name as the menu and the start page do.
-//   using CalculatorTest = support::CalculatorFixture<w_jsq_gz1, "31", "w_xm_gz1">;
+//   using ScoreCalculatorTest = support::ScoreCalculatorFixture<w_jsq_gz1, "31", "w_xm_gz1">;
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ inline rt::Control& controlNamed(rt::Window& w, const std::string& name) {
 }
 // What every grade's calculator shows in its labels, boxes and buttons; `yearBox` is the
 // caption of the year total's group box.
-inline std::map<std::string, std::string> calculatorCaptions(const std::string& yearBox) {
+inline std::map<std::string, std::string> scoreCalculatorCaptions(const std::string& yearBox) {
   return {
       {"st_s1", "身高"},
       {"st_s2", "体重"},
@@ -239,7 +239,7 @@ inline void movingOnFromTheFieldTheSexChangeDisabled(w_jsq& w) {
 // The calculator `W` of grade `Grade`, whose settings window `Settings` a stand-in plays.
 // Its settings row starts with every flag "1".
 template <class W, rt::class_name_text Grade, rt::class_name_text Settings>
-class CalculatorFixture : public ::testing::Test {
+class ScoreCalculatorFixture : public ::testing::Test {
  protected:
   rt::testing::Session session{40000};
   TempDataSource ds = backend();
@@ -285,7 +285,7 @@ class CalculatorFixture : public ::testing::Test {
     body = nullptr;
     return shown;
   }
-  bool runCalculator(std::function<void(W&)> act) {
+  bool runScoreCalculator(std::function<void(W&)> act) {
     bool shown = false;
     run([&] { shown = calculate(std::move(act)); });
     return shown;

@@ -83,7 +83,7 @@ void expectAll(const std::vector<Shows>& cases) {
   for (const auto& c : cases) EXPECT_EQ(shows(c.keys), c.shown) << c.keys;
 }
 
-TEST(CalculatorEntry, BuildsTheEntryOnTheDisplay) {
+TEST(DeskCalculatorEntry, BuildsTheEntryOnTheDisplay) {
   expectAll({
       {"7", "7"},
       {"7 3", "73"},
@@ -124,7 +124,7 @@ TEST(CalculatorEntry, BuildsTheEntryOnTheDisplay) {
   });
 }
 
-TEST(CalculatorEntry, EveryKeyOnError) {
+TEST(DeskCalculatorEntry, EveryKeyOnError) {
   const std::pair<const char*, const char*> cases[] = {
       {"1", "1"},        {"0", "0"},    {".", "Error!"}, {"退格", "0"},     {"C", "0"},      {"清除", "0"},
       {"+/-", "Error!"}, {"平方", "0"}, {"平方根", "0"}, {"1/x", "Error!"}, {"=", "Error!"}, {"+ 2 =", "2"},
@@ -138,7 +138,7 @@ TEST(CalculatorEntry, EveryKeyOnError) {
   }
 }
 
-TEST(CalculatorFunctions, RepeatedEqualsKeepsTheFirstOperand) {
+TEST(DeskCalculatorFunctions, RepeatedEqualsKeepsTheFirstOperand) {
   expectAll({
       {"5 + 3 = = =", "8, 13, 18"},
       {"5 - 3 = = =", "2, 3, 2"},
@@ -157,7 +157,7 @@ TEST(CalculatorFunctions, RepeatedEqualsKeepsTheFirstOperand) {
 }
 
 // Each case is one of the calculator's old faults, mended.
-TEST(CalculatorFunctions, Mended) {
+TEST(DeskCalculatorFunctions, Mended) {
   expectAll({
       // An operator completes a pending calculation first.
       {"5 + 3 × 2 =", "16"},
@@ -195,7 +195,7 @@ struct Leaves {
   int nn;
 };
 
-TEST(CalculatorFunctions, LeavesTheState) {
+TEST(DeskCalculatorFunctions, LeavesTheState) {
   const std::vector<Leaves> cases = {
       {"5 +", "0", 0, 1, 5, 0},
       {"5 + 3 C", "0", 0, 1, 5, 0},
@@ -227,7 +227,7 @@ TEST(CalculatorFunctions, LeavesTheState) {
   }
 }
 
-TEST(CalculatorFunctions, SquareRootShowsWhatItStores) {
+TEST(DeskCalculatorFunctions, SquareRootShowsWhatItStores) {
   State state;
   Display display;
   press("2 平方根", state, display);
@@ -242,7 +242,7 @@ TEST(CalculatorFunctions, SquareRootShowsWhatItStores) {
   EXPECT_EQ(state.m, 1e-150);
 }
 
-TEST(CalculatorFunctions, InfinityAndNanShowError) {
+TEST(DeskCalculatorFunctions, InfinityAndNanShowError) {
   State state;
   Display display;
   edit("1e999", state, display);
@@ -257,7 +257,7 @@ TEST(CalculatorFunctions, InfinityAndNanShowError) {
   EXPECT_EQ(display.text, "Error!");
 }
 
-TEST(CalculatorFunctions, TypingIntoTheDisplayIsAnEntry) {
+TEST(DeskCalculatorFunctions, TypingIntoTheDisplayIsAnEntry) {
   State state;
   Display display;
   press("5 ×", state, display);
@@ -285,7 +285,7 @@ struct InView {
   bool clockView;
 };
 
-TEST(CalculatorView, KeysThatLeaveTheClockView) {
+TEST(DeskCalculatorView, KeysThatLeaveTheClockView) {
   const std::vector<InView> cases = {
       {"时间", "0", true},          {"时间 时间", "0", false},      {"7 时间", "0", true},
       {"时间 8", "8", false},       {"时间 0", "0", false},         {"时间 .", "0.", true},
@@ -303,7 +303,7 @@ TEST(CalculatorView, KeysThatLeaveTheClockView) {
   }
 }
 
-TEST(CalculatorView, StateOutlivesTheWindow) {
+TEST(DeskCalculatorView, StateOutlivesTheWindow) {
   State state;  // the class's, kept by the window in a static
   {
     Display first;
@@ -322,7 +322,7 @@ struct Number {
   double value;
 };
 
-TEST(CalculatorNumbers, TextToNumber) {
+TEST(DeskCalculatorNumbers, TextToNumber) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Number> cases = {
       {"12.", true, 12},     {".5", true, 0.5},        {"-0", true, 0},      {"1e5", true, 100000},
@@ -338,7 +338,7 @@ TEST(CalculatorNumbers, TextToNumber) {
   }
 }
 
-TEST(CalculatorNumbers, NumberToText) {
+TEST(DeskCalculatorNumbers, NumberToText) {
   const std::pair<double, const char*> cases[] = {
       {8, "8"},
       {-2, "-2"},
@@ -357,7 +357,7 @@ TEST(CalculatorNumbers, NumberToText) {
   for (auto [x, text] : cases) EXPECT_EQ(numberText(x), text) << x;
 }
 
-TEST(CalculatorNumbers, WrittenTextReadsBackTheSame) {
+TEST(DeskCalculatorNumbers, WrittenTextReadsBackTheSame) {
   const double values[] = {
       std::sqrt(2.0),
       1.0 / 3,
@@ -382,7 +382,7 @@ TEST(CalculatorNumbers, WrittenTextReadsBackTheSame) {
   }
 }
 
-TEST(CalculatorNumbers, IgnoreTheLocale) {
+TEST(DeskCalculatorNumbers, IgnoreTheLocale) {
   ASSERT_TRUE(support::useTestLocale("de_DE.UTF-8")) << "the tests' German locale is missing";
   EXPECT_EQ(numberText(0.25), "0.25");
   EXPECT_EQ(numberValue("0.25"), 0.25);
@@ -397,7 +397,7 @@ struct Mapped {
   std::optional<Key> to;
 };
 
-TEST(CalculatorKeyboard, MapsKeyCodes) {
+TEST(DeskCalculatorKeyboard, MapsKeyCodes) {
   const std::optional<Key> none;
   const std::vector<Mapped> cases = {
       {49, false, true, Key::Digit1},    {53, false, true, Key::Digit5},    {57, false, false, Key::Digit9},
@@ -417,7 +417,7 @@ TEST(CalculatorKeyboard, MapsKeyCodes) {
   for (int key : {49, 13, 27, 8}) EXPECT_EQ(keyFor(key, {.displayHasFocus = true}), none) << key;
 }
 
-TEST(CalculatorClock, LineFromOneReading) {
+TEST(DeskCalculatorClock, LineFromOneReading) {
   EXPECT_EQ(clockLine({2024, 5, 7, 9, 5, 3}), "2024年5月7日  09:05:03");
   EXPECT_EQ(clockLine({2024, 12, 31, 23, 59, 59}), "2024年12月31日  23:59:59");
 }

@@ -25,7 +25,7 @@
 #include "scoring/w_jsq.h"
 #include "scoring/w_jsq_gz1.h"
 #include "shell/book.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 #include "support/connected_app.h"
 #include "support/datasource.h"
 #include "support/wait.h"
@@ -36,7 +36,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-using CalculatorTest = support::CalculatorFixture<w_jsq_gz1, "31", "w_xm_gz1">;
+using ScoreCalculatorTest = support::ScoreCalculatorFixture<w_jsq_gz1, "31", "w_xm_gz1">;
 using namespace support;
 
 const std::string kMissing = "注意: 请先设置好高中一年级测试项目！";
@@ -53,15 +53,15 @@ const std::string kNeedsWeight = "提示: 如要得到肺活量成绩，请先�
 
 // ---- the window
 
-TEST_F(CalculatorTest, OpensAsTheGradeOneFormReadyForAStudent) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, OpensAsTheGradeOneFormReadyForAStudent) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     EXPECT_EQ(w.title(), "高中一年级成绩");
     EXPECT_EQ(w.windowtype(), rt::WindowType::Response);
     EXPECT_FALSE(w.controlmenu());
     EXPECT_EQ(w.width(), 3008);
     EXPECT_EQ(w.height(), 1388);
 
-    const std::map<std::string, std::string> captions = calculatorCaptions("高一学年成绩");
+    const std::map<std::string, std::string> captions = scoreCalculatorCaptions("高一学年成绩");
     std::map<std::string, std::string> shown;
     for (const auto& c : w.controls()) {
       auto* text = dynamic_cast<rt::TextControl*>(c.get());
@@ -117,7 +117,7 @@ TEST_F(CalculatorTest, OpensAsTheGradeOneFormReadyForAStudent) {
 // The item area by its rule rather than by each control's figures: eleven rows 100 units
 // apart, in each from left to right the item label, the input, the unit label and the score
 // field, none reaching into the next; and every control whole inside the window.
-TEST_F(CalculatorTest, TheItemsStandInAGridOfElevenRows) {
+TEST_F(ScoreCalculatorTest, TheItemsStandInAGridOfElevenRows) {
   struct Row {
     const char *label, *input, *unit, *score;  // nullptr: the row has none
   };
@@ -126,7 +126,7 @@ TEST_F(CalculatorTest, TheItemsStandInAGridOfElevenRows) {
       {"st_1", "em_1", "st_11", "em_1_t"},  {"st_8", "em_8", "st_88", "em_8_t"},   {"st_f", "em_f", nullptr, "em_f_t"},
       {"st_5", "em_5", "st_55", "em_5_t"},  {"st_l", "em_l", "st_ll", "em_l_t"},   {"st_z", "em_z", "st_zz", "em_z_t"},
       {"st_y", "em_y", "st_yy", "em_y_t"},  {"st_w", "em_w", nullptr, "em_w_t"}};
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz1& w) {
     auto named = [&w](const char* name) -> rt::Control& { return controlNamed(w, name); };
     for (int i = 0; i < 11; ++i) {
       const Row& r = rows[i];
@@ -160,7 +160,7 @@ TEST_F(CalculatorTest, TheItemsStandInAGridOfElevenRows) {
   }));
 }
 
-TEST_F(CalculatorTest, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
+TEST_F(ScoreCalculatorTest, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
   run([&] {
     EXPECT_TRUE(calculate([](w_jsq_gz1& w) {
       enter(w, *w.em_s1, "172");
@@ -183,8 +183,8 @@ TEST_F(CalculatorTest, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
   EXPECT_EQ(t::openedCount("w_jsq_gz1"), 2);
 }
 
-TEST_F(CalculatorTest, OpeningTotalsNothingAndATypedScoreCountsAtTheNextTotal) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, OpeningTotalsNothingAndATypedScoreCountsAtTheNextTotal) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     EXPECT_EQ(w.em_xn_t->text(), "");
     EXPECT_EQ(w.sle_dj->text(), "");
     // Score fields are ordinary fields: the user may type a score into one. Leaving the
@@ -205,8 +205,8 @@ TEST_F(CalculatorTest, OpeningTotalsNothingAndATypedScoreCountsAtTheNextTotal) {
 
 // ---- height-standard-weight score
 
-TEST_F(CalculatorTest, HeightAndWeightScoreAgainstTheOneRowOfTheirHeight) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, HeightAndWeightScoreAgainstTheOneRowOfTheirHeight) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     struct Case {
       const char* what;
       const char* height;
@@ -246,9 +246,9 @@ TEST_F(CalculatorTest, HeightAndWeightScoreAgainstTheOneRowOfTheirHeight) {
 // A lookup the database fails leaves the item unknown: no total and no level are shown as if
 // they were valid, the other items still score, and the next lookup that writes a score
 // (here one that reads no table) shows the total again. Told once per sequence.
-TEST_F(CalculatorTest, ADatabaseErrorLeavesTheItemAndTheTotalUnknownAndIsToldOncePerSequence) {
+TEST_F(ScoreCalculatorTest, ADatabaseErrorLeavesTheItemAndTheTotalUnknownAndIsToldOncePerSequence) {
   ds.query("DROP TABLE gz123_m");
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     auto shown = [&] { return w.em_s_t->text() + "|" + w.em_xn_t->text() + "|" + w.sle_dj->text(); };
     // Without a weight there is nothing to look up, so nothing fails.
     enter(w, *w.em_s1, "172");
@@ -294,8 +294,8 @@ TEST_F(CalculatorTest, ADatabaseErrorLeavesTheItemAndTheTotalUnknownAndIsToldOnc
 
 // Another program changes the height table while the calculator is open (a school loading
 // its own rows with DELETE and INSERT): the next lookup scores from the rows as they are now.
-TEST_F(CalculatorTest, TheNextLookupScoresFromTheHeightTableAsItIsNow) {
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, TheNextLookupScoresFromTheHeightTableAsItIsNow) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz1& w) {
     enter(w, *w.em_s1, "172");
     enter(w, *w.em_s2, "60");
     EXPECT_EQ(value(*w.em_s_t), 15);
@@ -311,8 +311,8 @@ TEST_F(CalculatorTest, TheNextLookupScoresFromTheHeightTableAsItIsNow) {
 
 // Each height left looks its row up: each sex's lookup is prepared once, then run again with
 // the new height.
-TEST_F(CalculatorTest, EachSexsLookupIsPreparedOnceOverTwentyHeights) {
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, EachSexsLookupIsPreparedOnceOverTwentyHeights) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz1& w) {
     struct Sex {
       const char* what;
       rt::Control* button;
@@ -340,11 +340,11 @@ TEST_F(CalculatorTest, EachSexsLookupIsPreparedOnceOverTwentyHeights) {
 // statement's time-out with the driver's text, told once per sequence, and leaves the item,
 // the total and its level unknown. A time-out is no lost connection: the statement runs
 // once. The window goes on working, and once the lock is let go the same lookup scores.
-TEST_F(CalculatorTest, ALockedHeightTableFailsTheLookupWithinSecondsThenScores) {
+TEST_F(ScoreCalculatorTest, ALockedHeightTableFailsTheLookupWithinSecondsThenScores) {
   ds.holdInBackground("BEGIN; LOCK TABLE gz123_m IN ACCESS EXCLUSIVE MODE;", 60, "COMMIT;");
   auto held = [&] { return ds.lockedElsewhere("gz123_m", "AccessExclusiveLock"); };
   ASSERT_TRUE(waitUntil(held, 5000)) << "the other program never took its lock";
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz1& w) {
     auto shown = [&] { return w.em_s_t->text() + "|" + w.em_xn_t->text() + "|" + w.sle_dj->text(); };
     enter(w, *w.em_t, "64");
     enter(w, *w.em_s1, "172");
@@ -383,7 +383,7 @@ TEST_F(CalculatorTest, ALockedHeightTableFailsTheLookupWithinSecondsThenScores) 
 
 // ---- item availability
 
-TEST_F(CalculatorTest, TheFlagsAndTheSexMakeWholeRowsAvailable) {
+TEST_F(ScoreCalculatorTest, TheFlagsAndTheSexMakeWholeRowsAvailable) {
   struct Case {
     const char* what;
     Flags flags;
@@ -514,7 +514,7 @@ const EnterWalk kEnterWalks[] = {
      std::nullopt},
 };
 
-TEST_F(CalculatorTest, EnterWalksTheAvailableInputsAndScoresEachOnce) {
+TEST_F(ScoreCalculatorTest, EnterWalksTheAvailableInputsAndScoresEachOnce) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {{"xm_t_m", "0"},
                             {"xm_l_m", "0"},
@@ -522,7 +522,7 @@ TEST_F(CalculatorTest, EnterWalksTheAvailableInputsAndScoresEachOnce) {
                             {"xm_8_w", "0"},
                             {"xm_5_w", "0"},
                             {"xm_z_w", "0"}}));
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     // One after the other in the same window, the boy first.
     for (const EnterWalk& c : kEnterWalks) {
       SCOPED_TRACE(c.who);
@@ -549,8 +549,8 @@ TEST_F(CalculatorTest, EnterWalksTheAvailableInputsAndScoresEachOnce) {
   }));
 }
 
-TEST_F(CalculatorTest, TheWeightMessageComesOncePerInputLeft) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, TheWeightMessageComesOncePerInputLeft) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     enter(w, *w.em_f, "3000");  // no weight yet
     EXPECT_EQ(messageTexts(), Strings{kNeedsWeight});
     EXPECT_EQ(w.em_f_t->text(), "");
@@ -566,7 +566,7 @@ TEST_F(CalculatorTest, TheWeightMessageComesOncePerInputLeft) {
 // Tab and Shift+Tab go round the whole form, for a boy and then a girl, past what the row
 // and the sex take away (each input with its score). Equal tab orders go in the order the
 // window creates its controls: the inputs, the scores, the bonus boxes, the buttons.
-TEST_F(CalculatorTest, TabGoesRoundEveryStopInTabOrder) {
+TEST_F(ScoreCalculatorTest, TabGoesRoundEveryStopInTabOrder) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {{"xm_t_m", "0"}, {"xm_l_m", "0"}, {"xm_8_w", "0"}, {"xm_z_w", "0"}}));
   // Boys without the step test and the long jump, and the girls' items.
@@ -577,19 +577,19 @@ TEST_F(CalculatorTest, TabGoesRoundEveryStopInTabOrder) {
   const Strings girls = {"em_s1",  "em_s2",  "em_t",   "em_f",   "em_5",   "em_l",    "em_y",   "em_w",
                          "cb_2",   "em_s_t", "cbx_1",  "em_t_t", "cbx_2",  "cbx_3",   "em_f_t", "cbx_4",
                          "em_5_t", "cbx_59", "em_l_t", "em_y_t", "em_w_t", "em_xn_t", "sle_dj", "cb_1"};
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz1& w) { expectTabGoesRoundForBothSexes(w, boys, girls); }));
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz1& w) { expectTabGoesRoundForBothSexes(w, boys, girls); }));
 }
 
-TEST_F(CalculatorTest, SpaceTicksAndUnticksAFocusedBonusBox) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) { expectSpaceTicksTheBonusBoxes(w); }));
+TEST_F(ScoreCalculatorTest, SpaceTicksAndUnticksAFocusedBonusBox) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) { expectSpaceTicksTheBonusBoxes(w); }));
 }
 
 // ---- the change of sex
 
-TEST_F(CalculatorTest, ChangingTheSexLeavesOnlyScoresOfTheNewSex) {
+TEST_F(ScoreCalculatorTest, ChangingTheSexLeavesOnlyScoresOfTheNewSex) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {{"xm_5_m", "0"}}));
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     t::click(*w.rb_sex_woman);
     enter(w, *w.em_5, "8.0");
     enter(w, *w.em_w, "60");
@@ -610,17 +610,17 @@ TEST_F(CalculatorTest, ChangingTheSexLeavesOnlyScoresOfTheNewSex) {
   }));
 }
 
-TEST_F(CalculatorTest, TabAndEnterGoOnFromTheFieldTheChangeOfSexDisabled) {
+TEST_F(ScoreCalculatorTest, TabAndEnterGoOnFromTheFieldTheChangeOfSexDisabled) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {{"xm_w_w", "0"}}));
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) { movingOnFromTheFieldTheSexChangeDisabled(w); }));
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) { movingOnFromTheFieldTheSexChangeDisabled(w); }));
 }
 
-TEST_F(CalculatorTest, AWalkThatStopsAtTheWeightStillRescoresVitalCapacity) {
+TEST_F(ScoreCalculatorTest, AWalkThatStopsAtTheWeightStillRescoresVitalCapacity) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow(
       "31", {{"xm_t_m", "0"}, {"xm_1_m", "0"}, {"xm_5_m", "0"}, {"xm_l_m", "0"}, {"xm_z_m", "0"}, {"xm_w_m", "0"}}));
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     enter(w, *w.em_s1, "172");
     enter(w, *w.em_s2, "50");
     enter(w, *w.em_f, "3000");
@@ -636,8 +636,8 @@ TEST_F(CalculatorTest, AWalkThatStopsAtTheWeightStillRescoresVitalCapacity) {
   }));
 }
 
-TEST_F(CalculatorTest, TheWeightMessageInterruptsTheWalkOnce) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+TEST_F(ScoreCalculatorTest, TheWeightMessageInterruptsTheWalkOnce) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     enter(w, *w.em_f, "3000");
     t::clearJournal();
     const std::size_t before = t::messages().size();
@@ -654,12 +654,12 @@ TEST_F(CalculatorTest, TheWeightMessageInterruptsTheWalkOnce) {
 
 // ---- loading the settings
 
-TEST_F(CalculatorTest, WithoutItsRowTheUserIsSentToTheSettingsWindowUntilItIsSaved) {
+TEST_F(ScoreCalculatorTest, WithoutItsRowTheUserIsSentToTheSettingsWindowUntilItIsSaved) {
   ds.query("DELETE FROM xmsz");
   settingsWindow = [](int round) {
     if (round == 3) save({{"xm_5_m", "0"}});
   };
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     EXPECT_FALSE(w.em_5->enabled());
     EXPECT_TRUE(w.em_l->enabled());
   }));
@@ -668,13 +668,13 @@ TEST_F(CalculatorTest, WithoutItsRowTheUserIsSentToTheSettingsWindowUntilItIsSav
   EXPECT_EQ(t::openedCount("w_jsq_gz1"), 1);
 }
 
-TEST_F(CalculatorTest, AFirstDatabaseErrorTakesThePathOfAMissingRow) {
+TEST_F(ScoreCalculatorTest, AFirstDatabaseErrorTakesThePathOfAMissingRow) {
   ds.query("ALTER TABLE xmsz RENAME TO xmsz_away");
   settingsWindow = [](int) {
     rt::sqlca()->execute("ALTER TABLE xmsz_away RENAME TO xmsz");
     rt::sqlca()->commit();
   };
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1&) {}));
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1&) {}));
   // The data layer tells the error, then the window goes on as for a missing row.
   ASSERT_EQ(t::messages().size(), 2u);
   expectDatabaseError(t::messages()[0]);
@@ -682,14 +682,14 @@ TEST_F(CalculatorTest, AFirstDatabaseErrorTakesThePathOfAMissingRow) {
   EXPECT_EQ(settingsRounds, 1);
 }
 
-TEST_F(CalculatorTest, ARetrieveErrorAfterTheSettingsWindowIsShownOnceAndClosesTheCalculator) {
+TEST_F(ScoreCalculatorTest, ARetrieveErrorAfterTheSettingsWindowIsShownOnceAndClosesTheScoreCalculator) {
   ds.query("DELETE FROM xmsz");
   settingsWindow = [](int) {
     save({});
     rt::sqlca()->execute("ALTER TABLE xmsz RENAME TO xmsz_away");
     rt::sqlca()->commit();
   };
-  EXPECT_FALSE(runCalculator([](w_jsq_gz1&) {}));
+  EXPECT_FALSE(runScoreCalculator([](w_jsq_gz1&) {}));
   ASSERT_EQ(t::messages().size(), 2u);
   EXPECT_EQ(messageTexts()[0], kMissing);
   expectDatabaseError(t::messages()[1]);
@@ -697,11 +697,11 @@ TEST_F(CalculatorTest, ARetrieveErrorAfterTheSettingsWindowIsShownOnceAndClosesT
   EXPECT_FALSE(rt::global<w_jsq_gz1>());
 }
 
-TEST_F(CalculatorTest, ADatabaseThatRefusesEverySaveLetsTheUserGoAfterThreeRounds) {
+TEST_F(ScoreCalculatorTest, ADatabaseThatRefusesEverySaveLetsTheUserGoAfterThreeRounds) {
   ds.query("DELETE FROM xmsz");
   ds.refuseWrites();
   settingsWindow = [](int) { save({}); };
-  EXPECT_FALSE(runCalculator([](w_jsq_gz1&) {}));
+  EXPECT_FALSE(runScoreCalculator([](w_jsq_gz1&) {}));
   const std::string refused = "注意: 保存失败！";
   EXPECT_EQ(messageTexts(), (Strings{kMissing, refused, kMissing, refused, kMissing, refused}));
   EXPECT_EQ(settingsRounds, w_jsq::kSettingsRounds);
@@ -709,7 +709,7 @@ TEST_F(CalculatorTest, ADatabaseThatRefusesEverySaveLetsTheUserGoAfterThreeRound
   EXPECT_TRUE(rt::openWindows().empty());
 }
 
-TEST_F(CalculatorTest, TheSettingsButtonReappliesTheChoiceWithoutRecomputing) {
+TEST_F(ScoreCalculatorTest, TheSettingsButtonReappliesTheChoiceWithoutRecomputing) {
   std::vector<std::function<void()>> rounds = {
       [] {
         save({{"xm_t_m", "0"}});
@@ -718,7 +718,7 @@ TEST_F(CalculatorTest, TheSettingsButtonReappliesTheChoiceWithoutRecomputing) {
       [] { rt::sqlca()->execute("ALTER TABLE xmsz RENAME TO xmsz_away"), rt::sqlca()->commit(); },  // an error
   };
   settingsWindow = [&](int round) { rounds.at(round - 1)(); };
-  EXPECT_TRUE(runCalculator([](w_jsq_gz1& w) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz1& w) {
     enter(w, *w.em_t, "64");
     EXPECT_EQ(w.em_xn_t->text(), "20.0");
 

@@ -14,13 +14,13 @@
 
 #include "runtime/testing.h"
 #include "scoring/w_jsq_gz3.h"
-#include "support/calculator.h"
+#include "support/score_calculator.h"
 
 namespace t = rt::testing;
 
 namespace {
 
-using GradeThreeCalculator = support::CalculatorFixture<w_jsq_gz3, "33", "w_xm_gz3">;
+using GradeThreeScoreCalculator = support::ScoreCalculatorFixture<w_jsq_gz3, "33", "w_xm_gz3">;
 using namespace support;
 
 const rt::Color kBlue = rt::Color::rgb(0, 0, 255);
@@ -58,8 +58,8 @@ void typeYears(w_jsq_gz3& w, const char* c1, const char* c2) {
 
 // ---- the window
 
-TEST_F(GradeThreeCalculator, OpensAsTheGradeThreeFormWithNothingComputed) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, OpensAsTheGradeThreeFormWithNothingComputed) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     // Ready for a student, the first earlier year total first.
     EXPECT_EQ(nameOf(t::focused(w)), "em_c1");
     EXPECT_EQ(w.title(), "高中三年级成绩");
@@ -120,7 +120,7 @@ TEST_F(GradeThreeCalculator, OpensAsTheGradeThreeFormWithNothingComputed) {
   }));
 }
 
-TEST_F(GradeThreeCalculator, WithoutItsOwnRowTheOtherGradesRowsDoNotCount) {
+TEST_F(GradeThreeScoreCalculator, WithoutItsOwnRowTheOtherGradesRowsDoNotCount) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("31", {}));
   ds.query(insertRow("32", {}));
@@ -129,7 +129,7 @@ TEST_F(GradeThreeCalculator, WithoutItsOwnRowTheOtherGradesRowsDoNotCount) {
     messagesBeforeSettings = t::messages().size();
     save({});
   };
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3&) {}));
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3&) {}));
   EXPECT_EQ(messageTexts(), Strings{kMissing});
   EXPECT_EQ(messagesBeforeSettings, 1u) << "the message comes first, then the settings window";
   EXPECT_EQ(settingsRounds, 1);
@@ -138,7 +138,7 @@ TEST_F(GradeThreeCalculator, WithoutItsOwnRowTheOtherGradesRowsDoNotCount) {
 
 // Every visible control inside the window and inside the box that frames it, clear of every
 // other box; no two controls on top of each other; the right-hand side in its rows.
-TEST_F(GradeThreeCalculator, TheSecondRowStandsUnderTheFirstAndEveryControlInItsFrame) {
+TEST_F(GradeThreeScoreCalculator, TheSecondRowStandsUnderTheFirstAndEveryControlInItsFrame) {
   const std::map<std::string, Strings> frames = {
       {"gb_4", {"st_s1",  "em_s1", "st_13", "st_s2",  "em_s2",  "st_14", "em_s_t", "st_111", "st_t", "em_t", "em_t_t",
                 "st_1",   "em_1",  "st_11", "em_1_t", "st_8",   "em_8",  "st_88",  "em_8_t", "st_f", "em_f", "em_f_t",
@@ -152,7 +152,7 @@ TEST_F(GradeThreeCalculator, TheSecondRowStandsUnderTheFirstAndEveryControlInIts
       {"gb_5", {"cbx_59"}},
   };
   const Strings unframed = {"cb_2", "cb_1"};
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz3& w) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz3& w) {
     struct Box {
       int left, top, right, bottom;
     };
@@ -229,10 +229,10 @@ TEST_F(GradeThreeCalculator, TheSecondRowStandsUnderTheFirstAndEveryControlInIts
 
 // The stops in their order, 10 apart; what the window writes is no stop, and Tab goes round
 // the available ones.
-TEST_F(GradeThreeCalculator, TheStopsRunFromTheEarlierYearsToTheButtons) {
+TEST_F(GradeThreeScoreCalculator, TheStopsRunFromTheEarlierYearsToTheButtons) {
   const Strings stops = {"em_c1", "em_c2", "em_s1", "em_s2", "em_t",  "em_1",  "em_8",   "em_f", "em_5", "em_l", "em_z",
                          "em_y",  "em_w",  "cbx_1", "cbx_2", "cbx_3", "cbx_4", "cbx_59", "cb_2", "cb_1", "dw_4"};
-  EXPECT_TRUE(runCalculator([&](w_jsq_gz3& w) {
+  EXPECT_TRUE(runScoreCalculator([&](w_jsq_gz3& w) {
     for (std::size_t i = 0; i < stops.size(); ++i)
       EXPECT_EQ(controlNamed(w, stops[i]).taborder(), 10 * static_cast<int>(i + 1)) << stops[i];
     for (const auto& c : w.controls())
@@ -253,8 +253,8 @@ TEST_F(GradeThreeCalculator, TheStopsRunFromTheEarlierYearsToTheButtons) {
 }
 
 // Clicked, a written field takes the focus and typing, until the next computation writes it.
-TEST_F(GradeThreeCalculator, TheGraduationFieldsTakeTypingUntilTheNextTotal) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, TheGraduationFieldsTakeTypingUntilTheNextTotal) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     typeOver(w, *w.em_t_t, "60");
     typeYears(w, "80", "80");
     ASSERT_EQ(w.em_by_cj->text(), "70.0");
@@ -272,7 +272,7 @@ TEST_F(GradeThreeCalculator, TheGraduationFieldsTakeTypingUntilTheNextTotal) {
   }));
 }
 
-TEST_F(GradeThreeCalculator, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
+TEST_F(GradeThreeScoreCalculator, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
   run([&] {
     EXPECT_TRUE(calculate([](w_jsq_gz3& w) {
       typeYears(w, "80", "90");
@@ -308,8 +308,8 @@ TEST_F(GradeThreeCalculator, OnlyCloseEndsItAndTheNextOpeningStartsAfresh) {
   EXPECT_EQ(t::openedCount("w_jsq_gz3"), 2);
 }
 
-TEST_F(GradeThreeCalculator, VitalCapacityAsksForTheWeightInGradeOnesWords) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, VitalCapacityAsksForTheWeightInGradeOnesWords) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     enter(w, *w.em_f, "3000");
     EXPECT_EQ(messageTexts(), Strings{kNeedsWeight});
     EXPECT_EQ(w.em_f_t->text(), "");
@@ -319,7 +319,7 @@ TEST_F(GradeThreeCalculator, VitalCapacityAsksForTheWeightInGradeOnesWords) {
 
 // ---- the keyboard
 
-TEST_F(GradeThreeCalculator, EnterWalksFromTheEarlierYearsAndScoresEachInputOnce) {
+TEST_F(GradeThreeScoreCalculator, EnterWalksFromTheEarlierYearsAndScoresEachInputOnce) {
   ds.query("DELETE FROM xmsz");
   ds.query(insertRow("33", {{"xm_t_m", "0"}, {"xm_l_m", "0"}, {"xm_z_m", "0"}}));
   struct Case {
@@ -390,7 +390,7 @@ TEST_F(GradeThreeCalculator, EnterWalksFromTheEarlierYearsAndScoresEachInputOnce
 
 // A year total made of typed scores, the boxes ticked, then the earlier years typed; their
 // edits compute.
-TEST_F(GradeThreeCalculator, TheGraduationScoreTakesAQuarterOfEachEarlierYearAndHalfOfThisOne) {
+TEST_F(GradeThreeScoreCalculator, TheGraduationScoreTakesAQuarterOfEachEarlierYearAndHalfOfThisOne) {
   struct Score {
     const char* field;
     const char* points;
@@ -480,7 +480,7 @@ TEST_F(GradeThreeCalculator, TheGraduationScoreTakesAQuarterOfEachEarlierYearAnd
   });
 }
 
-TEST_F(GradeThreeCalculator, AGraduationOfZeroEmptiesItsLevelAndKeepsItsColour) {
+TEST_F(GradeThreeScoreCalculator, AGraduationOfZeroEmptiesItsLevelAndKeepsItsColour) {
   run([&] {
     // Fresh, and after a level was shown.
     for (bool shownBefore : {false, true}) {
@@ -511,8 +511,8 @@ TEST_F(GradeThreeCalculator, AGraduationOfZeroEmptiesItsLevelAndKeepsItsColour) 
   });
 }
 
-TEST_F(GradeThreeCalculator, EveryYearTotalRecomputesTheGraduation) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, EveryYearTotalRecomputesTheGraduation) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     typeOver(w, *w.em_t_t, "61");
     typeYears(w, "60.1", "74.7");
     EXPECT_EQ(w.em_by_cj->text(), "64.0");  // 15.025 + 18.675 + 30.5
@@ -528,8 +528,8 @@ TEST_F(GradeThreeCalculator, EveryYearTotalRecomputesTheGraduation) {
 
 // An edit of an earlier year recomputes this year's total as well; a text set from code, or
 // a focus that only passes, computes nothing.
-TEST_F(GradeThreeCalculator, OnlyAUserEditOfAnEarlierYearComputes) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, OnlyAUserEditOfAnEarlierYearComputes) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     typeOver(w, *w.em_t_t, "70");
     typeYears(w, "80", "80");
     ASSERT_EQ(w.em_by_cj->text(), "75.0");
@@ -560,8 +560,8 @@ TEST_F(GradeThreeCalculator, OnlyAUserEditOfAnEarlierYearComputes) {
 
 // A change of sex rescores under the grade-three ladders of the new sex, the grip index at
 // once, and the graduation follows the new year total.
-TEST_F(GradeThreeCalculator, ChangingTheSexRecomputesTheGraduation) {
-  EXPECT_TRUE(runCalculator([](w_jsq_gz3& w) {
+TEST_F(GradeThreeScoreCalculator, ChangingTheSexRecomputesTheGraduation) {
+  EXPECT_TRUE(runScoreCalculator([](w_jsq_gz3& w) {
     typeYears(w, "86", "81");
     const std::pair<my_maskedit*, const char*> typed[] = {{w.em_s1.raw(), "172"},
                                                           {w.em_s2.raw(), "60"},
