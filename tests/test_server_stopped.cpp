@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes.h"
+#include "runtime/dataview.h"
 #include "runtime/testing.h"
 #include "runtime/transaction.h"
 #include "scoring/w_jsq_gz1.h"
@@ -23,6 +24,7 @@
 #include "shell/m_main.h"
 #include "shell/w_main1.h"
 #include "support/score_calculator.h"
+#include "support/bound.h"
 #include "support/child.h"
 #include "support/connected_app.h"
 #include "support/private_server.h"
@@ -32,6 +34,13 @@ namespace t = rt::testing;
 using support::Strings;
 
 namespace {
+
+// The boxes shown so far, as "caption: text".
+Strings messageTexts() {
+  Strings out;
+  for (const auto& m : t::messages()) out.push_back(m.caption + ": " + m.text);
+  return out;
+}
 
 class ServerStopped : public ::testing::Test {
  protected:
@@ -71,11 +80,6 @@ class ServerStopped : public ::testing::Test {
       ASSERT_EQ(w.em_s_t->text(), "15.0");
       act(w);
     });
-  }
-  static Strings messageTexts() {
-    Strings out;
-    for (const auto& m : t::messages()) out.push_back(m.caption + ": " + m.text);
-    return out;
   }
 };
 
@@ -310,10 +314,8 @@ TEST_F(Restarted, AFailedWriteThenCommitRenewsTheConnectionOnce) {
 // ---- a server that stops answering: every call bounded
 
 namespace {
-// The runtime's text for a call the server did not answer in time.
-constexpr const char* kUnanswered = "did not answer within 8 seconds";
-// From the key to the box: the bound of 8 s, and a little for the rest.
-constexpr double kMostSeconds = 9.0;
+// From the key to the box: the bound, and a little for the rest.
+const double kMostSeconds = support::mostGivenUpSeconds();
 }  // namespace
 
 // The server process of the program's connection stops, as a hung server does: one box
@@ -326,7 +328,7 @@ TEST_F(ServerStopped, ALookupOnAServerProcessThatStopsAnsweringFailsWithinTheBou
     EXPECT_LT(waited, kMostSeconds);
     ASSERT_EQ(t::messages().size(), 1u);
     EXPECT_EQ(t::messages()[0].caption, "错误");
-    EXPECT_NE(t::messages()[0].text.find(kUnanswered), std::string::npos) << t::messages()[0].text;
+    EXPECT_NE(t::messages()[0].text.find(support::unansweredText()), std::string::npos) << t::messages()[0].text;
     EXPECT_EQ(w.em_s_t->text(), "");
     EXPECT_EQ(w.em_xn_t->text(), "");
     EXPECT_EQ(w.sle_dj->text(), "");
@@ -482,8 +484,10 @@ void stuckThen(const std::string& serverDir, std::function<void()> end) {
 }
 
 // Runs this test again in a child, on a server of its own that the child freezes, and
-// follows it to its end; thaws the server after.
-support::Ending runStuckChild() {
+// follows it to its end; thaws the server after. `stuck`: the child ends while its given-up
+// call is still stuck, so nothing may be torn down under it; otherwise the child thaws the
+// server first and its end tears the libraries down as any end does.
+support::Ending runStuckChild(bool stuck = true) {
   support::PrivateServer server;
   support::TempDataSource ds = server.dataSource();
   ds.query(support::insertRow("31", {}));
@@ -498,7 +502,10 @@ support::Ending runStuckChild() {
   EXPECT_TRUE(e.ended) << "the child did not end: " << e.out << e.err;
   EXPECT_NE(e.out.find(std::string(kStuckLine) + "1\n"), std::string::npos) << "one box: " << e.out;
   EXPECT_EQ(e.report(), "") << e.err;
-  EXPECT_EQ(e.out.find(kTornDown), std::string::npos) << "torn down under the stuck call";
+  if (stuck)
+    EXPECT_EQ(e.out.find(kTornDown), std::string::npos) << "torn down under the stuck call";
+  else
+    EXPECT_NE(e.out.find(kTornDown), std::string::npos) << "the libraries' clean-up was skipped: " << e.out;
   return e;
 }
 
@@ -531,6 +538,26 @@ TEST(ProgramClosed, ExitFromAnEventWhileAGivenUpCallIsStillStuckEndsItAtOnce) {
   EXPECT_TRUE(e.exitedWith(1)) << e.how();
 }
 
+// The given-up connection has ended by the time the run ends: nothing is stuck any more, and
+// the process ends as any run does, the libraries' own clean-up included.
+TEST(ProgramClosed, OnceTheGivenUpConnectionHasEndedItEndsAsAnyRunDoes) {
+  if (const char* dir = std::getenv(kStuckChild)) {
+    const std::string thaw = "'" + support::sourceDir() + "/tests/support/pg-server' thaw '" + dir + "'";
+    stuckThen(dir, [thaw] {
+      const int stuck = support::threadCount();
+      EXPECT_EQ(std::system(thaw.c_str()), 0);
+      // The given-up connection's thread ends the connection, then itself.
+      EXPECT_TRUE(support::waitUntil([&] { return support::threadCount() < stuck; }, 10000))
+          << "the given-up connection's thread is still there";
+      if (auto frame = rt::global<w_main1>()) t::pressKey(*frame, Qt::Key_X, Qt::AltModifier);  // 退出系统
+    });
+    return;
+  }
+  const support::Ending e = runStuckChild(false);
+  EXPECT_TRUE(e.exitedWith(0)) << e.how();
+  EXPECT_NE(e.out.find("[  PASSED  ] 1 test."), std::string::npos) << e.out;
+}
+
 // ---- each call that can reach the server, given up
 
 namespace {
@@ -543,7 +570,9 @@ struct GivenUpCall {
   const char* call;  // the call that waits, and is given up
   const char* keys;  // the driver's keys for the connection, over the data source's own
   bool inChange;     // inside a transaction that has changed rows
-  enum Action { Reconnect, Write, Read, KeptRead, Commit, Rollback } action;
+  // The last two through a DataView bound to the transaction: a retrieve of the row 30, and
+  // an update that inserts the row 32.
+  enum Action { Reconnect, Write, Read, KeptRead, Commit, Rollback, Retrieve, Update } action;
   // The process stops once this call has returned for the `nth` time; before the action
   // when null (a call the action meets first: a connect, an execute, a commit, a rollback).
   const char* stopAfter;
@@ -557,21 +586,27 @@ void PrintTo(const GivenUpCall& c, std::ostream* os) { *os << c.name; }
 constexpr const char* kGone = "what was not committed is gone";
 constexpr const char* kLostConnection = "connection to the database was lost";
 
-class GivenUp : public ::testing::TestWithParam<GivenUpCall> {
+// The program's transaction on a server of the test's own, with a DataView bound to it.
+class OnAServerOfItsOwn : public ::testing::Test {
  protected:
   support::PrivateServer server;
   support::TempDataSource ds = server.dataSource();
   t::Session session{60000};
-  rt::Transaction tr;
+  rt::Ref<rt::Transaction> transaction = rt::create<rt::Transaction>();
+  rt::Transaction& tr = *transaction;
+  rt::DataView dw;
 
-  using Clock = std::chrono::steady_clock;
-  struct Call {
-    std::string name;
-    Clock::time_point start, end;
-    double seconds() const { return std::chrono::duration<double>(end - start).count(); }
-  };
-  std::vector<Call> calls;
+  ~OnAServerOfItsOwn() override { rt::destroy(transaction); }
 
+  // Connects with the driver's `keys` over the data source's own.
+  void connect(const std::string& keys) {
+    tr.dbms = "ODBC";
+    tr.autocommit = false;
+    tr.dbparm = std::string("ConnectString='DSN=vardo;PWD=tobrek4826") + keys + "'";
+    ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
+    dw.dataobject = "d_xmsz";
+    ASSERT_EQ(dw.settransobject(tr), 1);
+  }
   std::string stored() { return ds.query("SELECT coalesce(string_agg(nj, ',' ORDER BY nj), '') FROM xmsz"); }
   long long backend() {
     std::optional<long long> pid;
@@ -580,6 +615,20 @@ class GivenUp : public ::testing::TestWithParam<GivenUpCall> {
   }
 };
 
+class GivenUp : public OnAServerOfItsOwn, public ::testing::WithParamInterface<GivenUpCall> {
+ protected:
+  using Clock = std::chrono::steady_clock;
+  struct Call {
+    std::string name;
+    Clock::time_point start, end;
+    double seconds() const { return std::chrono::duration<double>(end - start).count(); }
+  };
+  std::vector<Call> calls;
+};
+
+// What a read's variable holds before the read: a read that fails leaves it so.
+constexpr long long kUntouched = 99;
+
 }  // namespace
 
 TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
@@ -587,16 +636,19 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
   // Longer than the bound: only the bound ends a connect to a frozen server.
   t::setLoginTimeout(20);
   ds.query("INSERT INTO xmsz (nj) VALUES ('30')");
-  tr.dbms = "ODBC";
-  tr.autocommit = false;
-  tr.dbparm = std::string("ConnectString='DSN=vardo;PWD=tobrek4826") + c.keys + "'";
-  ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
+  connect(c.keys);
   std::optional<long long> count;
   ASSERT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), 0) << tr.sqlerrtext;
   if (c.inChange) {
     ASSERT_EQ(tr.execute("INSERT INTO xmsz (nj) VALUES ('31')"), 0) << tr.sqlerrtext;
   }
+  if (c.action == GivenUpCall::Update) {
+    const long row = dw.insertrow(0);
+    ASSERT_EQ(dw.setitem(row, "nj", "32"), 1);
+  }
   const int first = ds.programBackendPid();
+  // The program's thread and the connection's, and whatever else runs by now.
+  const int threads = support::threadCount();
 
   std::optional<support::Frozen> stopped;
   int returned = 0;
@@ -615,8 +667,8 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
     stopped = support::stopProcess(first);
   }
 
-  count.reset();
-  int rc = 1;
+  count = kUntouched;
+  long rc = 1;
   const double took = support::timed([&] {
                         switch (c.action) {
                           case GivenUpCall::Reconnect:
@@ -627,24 +679,36 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
                           case GivenUpCall::Write: rc = tr.execute("INSERT INTO xmsz (nj) VALUES ('32')"); break;
                           case GivenUpCall::Commit: rc = tr.commit(); break;
                           case GivenUpCall::Rollback: rc = tr.rollback(); break;
+                          case GivenUpCall::Retrieve: rc = dw.retrieve("30"); break;
+                          case GivenUpCall::Update: rc = dw.update(); break;
                         }
                       }).count();
   t::onDriverCall({});
   ASSERT_TRUE(stopped) << "the process was never stopped";
-  EXPECT_LT(took, kMostSeconds);
+  EXPECT_LT(took, support::mostGivenUpSeconds());
   // The row's call is the one that waited: for the bound, from its start.
   auto waited = std::find_if(calls.rbegin(), calls.rend(), [&](const Call& k) { return k.name == c.call; });
   ASSERT_NE(waited, calls.rend()) << "no " << c.call << " was called";
-  EXPECT_GT(waited->seconds(), 7.0) << c.call;
-  EXPECT_LT(waited->seconds(), kMostSeconds) << c.call;
+  EXPECT_GT(waited->seconds(), support::leastGivenUpSeconds()) << c.call;
+  EXPECT_LT(waited->seconds(), support::mostGivenUpSeconds()) << c.call;
   for (const Call& k : calls) {
     if (&k == &*waited) continue;
     EXPECT_LT(k.seconds(), 3.0) << k.name << " waited too";
   }
 
+  const bool retrieve = c.action == GivenUpCall::Retrieve;
   if (c.says) {
     EXPECT_EQ(rc, -1);
     EXPECT_NE(tr.sqlerrtext.find(c.says), std::string::npos) << tr.sqlerrtext;
+    EXPECT_EQ(count, kUntouched) << "a read that failed filled its variable";
+    if (retrieve) {
+      EXPECT_EQ(dw.rowcount(), 0) << "a retrieve that failed shows a row";
+    }
+    // A retrieve tells the user why it shows nothing; the others leave that to the program.
+    EXPECT_EQ(messageTexts(), retrieve ? Strings{"错误: " + tr.sqlerrtext} : Strings{});
+  } else if (retrieve) {
+    EXPECT_EQ(rc, 1) << tr.sqlerrtext;
+    EXPECT_EQ(dw.rowcount(), 1) << "what the retrieve found stands";
   } else {
     EXPECT_EQ(rc, 0) << tr.sqlerrtext;
     EXPECT_EQ(count, c.inChange ? 2 : 1) << "what the read found stands";
@@ -665,10 +729,13 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
   EXPECT_NE(next, first);
   EXPECT_EQ(tr.commit(), 0) << tr.sqlerrtext;
   EXPECT_FALSE(stopped->expired());
-  stopped->release();
+  stopped.reset();
   EXPECT_TRUE(support::waitUntil([&] { return ds.connections() == std::vector<int>{static_cast<int>(next)}; }, 5000))
       << "the given-up connection is ended once its server process answers: "
       << ::testing::PrintToString(ds.connections());
+  // Its thread ends with it: one connection, one thread, as before the give-up.
+  EXPECT_TRUE(support::waitUntil([&] { return support::threadCount() == threads; }, 5000))
+      << support::threadCount() << " threads, " << threads << " before the give-up";
   // Nothing the program had not committed was committed; a commit given up after it was sent
   // may have been carried out, as its text says.
   if (std::string_view(c.call) == "commit") {
@@ -696,8 +763,38 @@ INSTANTIATE_TEST_SUITE_P(
                     kLostConnection, true},
         GivenUpCall{"Free", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Read, "fetch", 2, nullptr, false},
         GivenUpCall{"FreeInAChange", "free", ";UseServerSidePrepare=1", true, GivenUpCall::Read, "fetch", 2,
-                    kLostConnection, true}),
+                    kLostConnection, true},
+        // The change itself changed the transaction: it went with the connection.
+        GivenUpCall{"FreeOfAChange", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Write, "execute", 1,
+                    kLostConnection, true},
+        GivenUpCall{"FreeOfADataViewUpdate", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Update, "execute",
+                    1, kLostConnection, true},
+        GivenUpCall{"FreeOfADataViewRetrieve", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Retrieve,
+                    "fetch", 2, nullptr, false},
+        GivenUpCall{"FreeOfADataViewRetrieveInAChange", "free", ";UseServerSidePrepare=1", true,
+                    GivenUpCall::Retrieve, "fetch", 2, kLostConnection, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After a give-up the program's own disconnect has nothing left to wait for: the
+// connection's thread ends it. It succeeds at once, and a connect after it works.
+TEST_F(OnAServerOfItsOwn, ADisconnectAfterAGiveUpSucceedsAtOnce) {
+  connect("");
+  std::optional<long long> count;
+  ASSERT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), 0) << tr.sqlerrtext;
+  std::optional<support::Frozen> stopped = support::stopProcess(ds.programBackendPid());
+  support::timed([&] { EXPECT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), -1); });
+  ASSERT_NE(tr.sqlerrtext.find(support::unansweredText()), std::string::npos) << tr.sqlerrtext;
+
+  t::clearJournal();
+  const double took = support::timed([&] { EXPECT_EQ(tr.disconnect(), 0) << tr.sqlerrtext; }).count();
+  EXPECT_LT(took, 1.0);
+  EXPECT_EQ(tr.sqlerrtext, "");
+  EXPECT_EQ(t::journal({"disconnect"}), Strings{}) << "the driver was called";
+  EXPECT_FALSE(tr.connected());
+  stopped.reset();
+  ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
+  EXPECT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), 0) << tr.sqlerrtext;
+}
 
 // ---- a data source whose driver closes or frees a statement on the server
 
@@ -732,7 +829,7 @@ TEST_F(DeclareFetch, ALookupWhoseCloseIsGivenUpStillScores) {
     t::onDriverCall({});
     ASSERT_TRUE(stopped) << "the lookup fetched " << fetches << " times";
     EXPECT_LT(waited, kMostSeconds);
-    EXPECT_GT(waited, 7.0) << "the close waited for the stopped process";
+    EXPECT_GT(waited, support::leastGivenUpSeconds()) << "the close waited for the stopped process";
     EXPECT_EQ(messageTexts(), Strings{});
     EXPECT_EQ(w.em_s_t->text(), "15.0");
     EXPECT_EQ(w.em_xn_t->text(), "15.0");
@@ -786,7 +883,7 @@ TEST_F(DriverPrepares, ASettingsWindowWhoseRetrieveIsFreedOnAStoppedProcessOpens
         opening = Clock::now();
       });
   EXPECT_LT(took, kMostSeconds);
-  EXPECT_GT(took, 7.0) << "the free waited for the stopped process";
+  EXPECT_GT(took, support::leastGivenUpSeconds()) << "the free waited for the stopped process";
   stopped.reset();
   EXPECT_EQ(ds.query("SELECT xm_t_m || xm_1_m FROM xmsz WHERE nj = '31'"), "10");
 }

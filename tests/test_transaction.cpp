@@ -9,7 +9,9 @@
 #include "runtime/testing.h"
 #include "runtime/transaction.h"
 #include "support/datasource.h"
+#include "support/bound.h"
 #include "support/frozen.h"
+#include "support/private_server.h"
 #include "support/wait.h"
 
 using rt::SqlValue;
@@ -28,7 +30,8 @@ void configure(rt::Transaction& t, bool autocommit) {
 
 class TransactionTest : public ::testing::Test {
  protected:
-  TempDataSource ds = backend();
+  explicit TransactionTest(TempDataSource source = backend()) : ds(std::move(source)) {}
+  TempDataSource ds;
   rt::Transaction t;
   void SetUp() override {
     configure(t, false);
@@ -370,10 +373,14 @@ struct WriteEnd {
   // Changes rows through the program's transaction and ends it.
   std::function<void(rt::Transaction&, const TempDataSource&)> run;
   // Whether the row 31 the transaction wrote is stored; nullopt where the database decides
-  // (a commit after a failed statement: SQLite keeps the statements that went through,
-  // PostgreSQL has aborted the whole transaction).
+  // (a commit after a failed statement: SQLite keeps the statements that went through, and
+  // so does Debian's PostgreSQL driver at its defaults, which rolls back only the statement
+  // that failed; set to roll back the whole transaction, it stores nothing).
   std::optional<bool> stored;
   bool newConnection;
+  // On a PostgreSQL server of the case's own: a server process it stops would hold up every
+  // other test on the shared server meanwhile.
+  bool ownServer = false;
 };
 
 void PrintTo(const WriteEnd& c, std::ostream* os) { *os << c.name; }
@@ -433,8 +440,6 @@ const WriteEnd kWriteEnds[] = {
      },
      false, true},
     // The program's own server process stops answering in the middle of the transaction.
-    // Meanwhile another test's DROP DATABASE on the shared server waits for it (a barrier
-    // every server process must pass), for the bound at most.
     {"GivenUpCallThenRollback", true,
      [](rt::Transaction& t, const TempDataSource& ds) {
        ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
@@ -442,7 +447,7 @@ const WriteEnd kWriteEnds[] = {
        {
          support::Frozen stopped = support::stopProcess(server);
          const double waited = support::timed([&] { EXPECT_EQ(write(t, "32"), -1); }).count();
-         EXPECT_LT(waited, 9.0) << "the bound is 8 s";
+         EXPECT_LT(waited, support::mostGivenUpSeconds()) << "the bound is " << rt::testing::callBoundSeconds() << " s";
          EXPECT_FALSE(stopped.expired());
        }
        EXPECT_EQ(t.rollback(), 0) << t.sqlerrtext;
@@ -450,10 +455,25 @@ const WriteEnd kWriteEnds[] = {
        EXPECT_TRUE(support::waitUntil([&] { return std::ranges::count(ds.connections(), server) == 0; }, 5000))
            << "the given-up connection was never ended";
      },
-     false, true},
+     false, true, true},
 };
 
-class WriteTransactionEnds : public TransactionTest, public ::testing::WithParamInterface<WriteEnd> {};
+// The server a case of its own runs on; made before the data source on it.
+struct CaseServer {
+  std::optional<support::PrivateServer> server;
+  explicit CaseServer(bool own) {
+    if (own) server.emplace();
+  }
+};
+
+class WriteTransactionEnds : private CaseServer,
+                             public TransactionTest,
+                             public ::testing::WithParamInterface<WriteEnd> {
+ protected:
+  WriteTransactionEnds()
+      : CaseServer(support::kPostgres && GetParam().ownServer),
+        TransactionTest(server ? server->dataSource() : backend()) {}
+};
 
 TEST_P(WriteTransactionEnds, ThenReadsHoldNothingAndConnectAgainOnlyAfterAFault) {
   const WriteEnd& c = GetParam();
@@ -495,6 +515,18 @@ TEST_P(WriteTransactionEnds, ThenReadsHoldNothingAndConnectAgainOnlyAfterAFault)
 
 INSTANTIATE_TEST_SUITE_P(Transaction, WriteTransactionEnds, ::testing::ValuesIn(kWriteEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A read inside a transaction whose change failed is still inside that transaction: it
+// neither ends it nor rolls it back behind the program's back. Each read sees the change
+// that went through, and the program's commit stores it.
+TEST_F(TransactionTest, AReadAfterAFailedChangeLeavesTheTransactionToTheProgram) {
+  ASSERT_EQ(write(t, "31"), 0) << t.sqlerrtext;
+  EXPECT_EQ(failingWrite(t), -1);
+  EXPECT_EQ(countRows(t, "31"), 1) << "the change that went through";
+  EXPECT_EQ(countRows(t, "31"), 1) << "the read before rolled the transaction back";
+  EXPECT_EQ(t.commit(), 0) << t.sqlerrtext;
+  EXPECT_EQ(ds.query("SELECT count(*) FROM xmsz WHERE nj = '31'"), "1") << "the commit stored nothing";
+}
 
 #ifdef ORVIDA_TEST_POSTGRES
 // The server ended the connection before the transaction's first change: that change

@@ -22,6 +22,7 @@
 
 #include "event.h"
 #include "focus_p.h"
+#include "odbc_p.h"
 #include "frame_p.h"
 #include "runtime_p.h"
 #include "units.h"
@@ -157,6 +158,8 @@ Session::~Session() {
 void onDriverCall(std::function<void(std::string_view call, bool waiting)> action) {
   recorder().driverAction = std::move(action);
 }
+
+int callBoundSeconds() { return odbc::kCallBoundSeconds; }
 
 void setLoginTimeout(int seconds) { detail::hooks().loginTimeoutSeconds = seconds; }
 

@@ -105,6 +105,9 @@ std::vector<std::string> journal();
 // `waiting` true just before the call, false once it returned or was given up (free and
 // close are such calls too). One at a time; an empty one ends it.
 void onDriverCall(std::function<void(std::string_view call, bool waiting)> action);
+// How long the runtime waits for a call that can wait on the server before it gives the
+// call and its connection up, in seconds.
+int callBoundSeconds();
 // Connections made from now on in this session wait this long for the server to let them
 // in before the driver gives up (the runtime's own time-out again once the session ends).
 void setLoginTimeout(int seconds);

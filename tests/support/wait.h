@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace support {
 
@@ -26,6 +28,14 @@ inline std::chrono::duration<double> timed(const std::function<void()>& action) 
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took.count(), 15.0) << "hung for " << took.count() << " s";
   return took;
+}
+
+// How many threads this process runs now.
+inline int threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  return -1;
 }
 
 }  // namespace support
