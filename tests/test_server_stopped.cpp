@@ -769,10 +769,10 @@ INSTANTIATE_TEST_SUITE_P(
                     kLostConnection, true},
         GivenUpCall{"FreeOfADataViewUpdate", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Update, "execute",
                     1, kLostConnection, true},
-        GivenUpCall{"FreeOfADataViewRetrieve", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Retrieve,
-                    "fetch", 2, nullptr, false},
-        GivenUpCall{"FreeOfADataViewRetrieveInAChange", "free", ";UseServerSidePrepare=1", true,
-                    GivenUpCall::Retrieve, "fetch", 2, kLostConnection, true}),
+        GivenUpCall{"FreeOfADataViewRetrieve", "free", ";UseServerSidePrepare=1", false, GivenUpCall::Retrieve, "fetch",
+                    2, nullptr, false},
+        GivenUpCall{"FreeOfADataViewRetrieveInAChange", "free", ";UseServerSidePrepare=1", true, GivenUpCall::Retrieve,
+                    "fetch", 2, kLostConnection, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a give-up the program's own disconnect has nothing left to wait for: the
