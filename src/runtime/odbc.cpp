@@ -219,19 +219,15 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE parent, std::shared_ptr<Driver> drive
     h_ = nullptr;
     return;
   }
-  if (driver_) driver_->own(type, h_);
+  driver_->own(type, h_);
 }
 
-SQLHANDLE Handle::get() const noexcept { return driver_ && driver_->givenUp() ? nullptr : h_; }
+SQLHANDLE Handle::get() const noexcept { return h_ != nullptr && driver_->givenUp() ? nullptr : h_; }
 
 void Handle::reset() noexcept {
   const SQLHANDLE h = std::exchange(h_, nullptr);
   const std::shared_ptr<Driver> driver = std::move(driver_);
   if (h == nullptr) return;
-  if (!driver) {
-    SQLFreeHandle(type_, h);
-    return;
-  }
   if (driver->givenUp()) return;  // the thread's now
   // Not the thread's to free any more, even if the free below is given up: that call frees
   // it when it returns.
@@ -371,7 +367,7 @@ bool Connection::begins() const noexcept {
   return s == State::Idle || s == State::Renew;
 }
 
-Result Connection::open(const std::string& how, bool commitEach) {
+Result Connection::open(const std::string& connectWith, bool commitEach) {
   dropPrepared();
   auto newDriver = std::make_shared<Driver>();
   Handle newEnv(SQL_HANDLE_ENV, SQL_NULL_HANDLE, newDriver);
@@ -390,7 +386,7 @@ Result Connection::open(const std::string& how, bool commitEach) {
   };
   auto made = std::make_shared<Made>();
   const std::optional<SQLRETURN> rc =
-      newDriver->call("connect", [dbc = newDbc.get(), wide = widen(how), made, commitEach]() mutable {
+      newDriver->call("connect", [dbc = newDbc.get(), wide = widen(connectWith), made, commitEach]() mutable {
         SQLRETURN connected =
             SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(wide.data()),
                               static_cast<SQLSMALLINT>(wide.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -415,7 +411,7 @@ Result Connection::open(const std::string& how, bool commitEach) {
   dbc = std::move(newDbc);
   driver = std::move(newDriver);
   state_ = State::Idle;
-  connectString = how;
+  connectString = connectWith;
   autocommit = commitEach;
   endingDeletesPrepared = made->endingDeletes;
   return success();
@@ -458,10 +454,10 @@ void Connection::markChange() {
 }
 
 void Connection::markFailed() {
-  if (state_ == State::Changed) state_ = State::Failed;
+  if (state() == State::Changed) state_ = State::Failed;
 }
 
-void Connection::markLost() {
+void Connection::markRenew() {
   if (connected()) state_ = State::Renew;
 }
 
@@ -589,7 +585,7 @@ Statement run(Connection* connection, const std::string& sql, const std::vector<
   }
   Statement stmt = attempt(c, sql, reads, params, rc, result, reuse);
   if (!stmt && begins && lostWith(c, result)) {
-    c.markLost();
+    c.markRenew();
     if (c.autocommit && !reads) return {};
     // The driver learnt of the loss only from this statement (a server restarted since the
     // last one). Still down, the reconnect's failure is the statement's.

@@ -29,7 +29,7 @@ class Driver;
 class Handle {
  public:
   Handle() = default;
-  Handle(SQLSMALLINT type, SQLHANDLE parent, std::shared_ptr<Driver> driver = {});
+  Handle(SQLSMALLINT type, SQLHANDLE parent, std::shared_ptr<Driver> driver);
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   Handle(Handle&& o) noexcept : type_(o.type_), h_(std::exchange(o.h_, nullptr)), driver_(std::move(o.driver_)) {}
@@ -50,8 +50,7 @@ class Handle {
   SQLHANDLE get() const noexcept;
   SQLSMALLINT type() const noexcept { return type_; }
   explicit operator bool() const noexcept { return get() != nullptr; }
-  // The thread its server calls run on; null for a handle of no connection (an environment
-  // being made).
+  // The thread of the connection it was made on (or for), where its server calls run.
   const std::shared_ptr<Driver>& driver() const noexcept { return driver_; }
 
  private:
@@ -99,16 +98,9 @@ inline constexpr SQLULEN kQueryTimeout = 5;
 inline constexpr int kCallBoundSeconds = static_cast<int>(kQueryTimeout) + 3;
 
 // The thread one connection's driver calls run on, so that the program's thread waits for
-// each of them for at most kCallBoundSeconds, whatever the server or the network does. The
-// program's thread waits without running events.
-//
-// The calls that can wait on the server run here: connect, prepare, execute, fetch,
-// commit, rollback, disconnect, and closing a statement's cursor or freeing a statement
-// (a driver may close either on the server: one fetching in blocks, or preparing on the
-// server). The driver answers the others itself, so they stay on the program's thread:
-// allocating handles, setting attributes, binding parameters and resetting them, the
-// column and row counts, reading a fetched column, diagnostics, the dead-connection check,
-// and freeing a connection's and its environment's handles once disconnected.
+// each call that can wait on the server for at most kCallBoundSeconds, whatever the server
+// or the network does. Which calls run here, and what a give-up does: MAINTAINING.md, "The
+// data layer: transactions and the bound".
 //
 // A call not answered in time gives the connection up, and this is the one record of it:
 // the thread takes every handle made on the connection, which read as null from then on,
@@ -184,26 +176,9 @@ class Statement {
   std::shared_ptr<Prepared> kept_;
 };
 
-// One connection to a data source and where its transaction stands. The transaction's
-// rules, each a move of its state (the member functions below, `run`, `readDone`):
-//  - A read holds no transaction open: while nothing has changed since the last commit or
-//    rollback, the transaction ends after each read.
-//  - Once a change has run with automatic commit off, only the program's commit or
-//    rollback ends the transaction.
-//  - A statement that begins a transaction connects again first when the driver reports
-//    the connection dead, and runs once more when it fails because the connection is gone:
-//    what went with it had changed nothing. With automatic commit on, only a SELECT runs
-//    again; anything else may have committed.
-//  - Once a write transaction has failed, however it ends, the next transaction gets a new
-//    connection, so a fault cleared meanwhile needs no restart. A rollback that meets a
-//    lost connection succeeds: the server has thrown that work away already.
-//  - A call not answered in time gives the connection up and is not run again: inside a
-//    changed transaction every statement and commit then fails until the program rolls
-//    back (those changes went with it); otherwise the next statement connects again.
-//
-// The runtime takes a SELECT to change nothing: one that does (SELECT ... FOR UPDATE, or a
-// function that writes) loses that work unnoticed, rolled back at the read's end or dropped
-// with a connection made again. The program runs none.
+// One connection to a data source and where its transaction stands. Each rule of
+// MAINTAINING.md, "The data layer: transactions and the bound", is a move of its state:
+// the member functions below, `run`, `readDone` and `statementEnded`.
 struct Connection {
   enum class State {
     Closed,   // not connected, or disconnected
@@ -236,7 +211,7 @@ struct Connection {
 
   // Connects with the connect string and commit mode; a driver that refuses the commit
   // mode leaves the connection unmade.
-  Result open(const std::string& connectString, bool autocommit);
+  Result open(const std::string& connectWith, bool commitEach);
   // Lets go of the driver's connection (work not committed is rolled back) and frees the
   // handles.
   Result drop();
@@ -249,8 +224,9 @@ struct Connection {
   void markChange();
   // A statement failed.
   void markFailed();
-  // A statement that began a transaction found the connection gone.
-  void markLost();
+  // A statement that began a transaction found the connection gone: the next statement
+  // connects again first.
+  void markRenew();
   // The program's commit or rollback.
   Result end(SQLSMALLINT how);
 

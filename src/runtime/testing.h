@@ -96,10 +96,9 @@ void userMove(Window& window, int xPx, int yPx);
 
 // Every event run since the session began (or the journal was cleared), in order, as
 // "object.event" (object is the window's or control's class name). Recorded message boxes
-// are there too, as "caption.messagebox", and every call that waits on the database driver
-// as "driver.execute" (connect, prepare, execute, fetch, close, free, commit, rollback,
-// disconnect) between two entries of the pointer's shape, "cursor.busy" (the wait cursor) or
-// "cursor.idle".
+// are there too, as "caption.messagebox", and every driver call that can wait on the server
+// (MAINTAINING.md lists them) as "driver.execute", "driver.fetch", ..., between two entries
+// of the pointer's shape, "cursor.busy" (the wait cursor) or "cursor.idle".
 std::vector<std::string> journal();
 // Runs `action` at every call that waits on the database driver, after its journal entries:
 // `waiting` true just before the call, false once it returned or was given up (free and

@@ -1,8 +1,5 @@
 #include "transaction.h"
 
-#include <cctype>
-#include <cmath>
-
 #include "odbc_p.h"
 #include "strings.h"
 
