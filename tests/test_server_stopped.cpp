@@ -26,6 +26,7 @@
 #include "support/child.h"
 #include "support/connected_app.h"
 #include "support/private_server.h"
+#include "support/program_connection.h"
 #include "support/wait.h"
 
 namespace t = rt::testing;
@@ -86,9 +87,7 @@ class Restarted : public ::testing::Test {
   support::TempDataSource ds = server.dataSource();
   rt::Transaction t;
   void connect(bool autocommit) {
-    t.dbms = "ODBC";
-    t.autocommit = autocommit;
-    t.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
+    support::configureAsTheProgram(t, autocommit);
     ASSERT_EQ(t.connect(), 0) << t.sqlerrtext;
   }
   // As an update or a nightly maintenance does while the program stays open.
@@ -589,7 +588,7 @@ TEST_P(GivenUp, WithinTheBoundLosingNothingAndOnANewConnectionAfter) {
   ds.query("INSERT INTO xmsz (nj) VALUES ('30')");
   tr.dbms = "ODBC";
   tr.autocommit = false;
-  tr.dbparm = std::string("ConnectString='DSN=vardo;PWD=tobrek4826") + c.keys + "'";
+  tr.dbparm = std::string("ConnectString='") + kConnectString + c.keys + "'";
   ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
   std::optional<long long> count;
   ASSERT_EQ(tr.selectInto("SELECT count(*) FROM xmsz", {}, {&count}), 0) << tr.sqlerrtext;

@@ -10,6 +10,7 @@
 #include "runtime/transaction.h"
 #include "support/datasource.h"
 #include "support/frozen.h"
+#include "support/program_connection.h"
 #include "support/wait.h"
 
 using rt::SqlValue;
@@ -20,11 +21,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 // The connection the program makes at start-up.
-void configure(rt::Transaction& t, bool autocommit) {
-  t.dbms = "ODBC";
-  t.autocommit = autocommit;
-  t.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
-}
+void configure(rt::Transaction& t, bool autocommit) { support::configureAsTheProgram(t, autocommit); }
 
 class TransactionTest : public ::testing::Test {
  protected:
