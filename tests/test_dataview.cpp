@@ -13,6 +13,7 @@
 #include "runtime/testing.h"
 #include "runtime/transaction.h"
 #include "support/datasource.h"
+#include "support/program_connection.h"
 
 using support::backend;
 using support::TempDataSource;
@@ -43,11 +44,7 @@ std::string recreateXmsz(bool keyed, const std::string& default58) {
   return sql + ")";
 }
 
-void configure(rt::Transaction& t) {
-  t.dbms = "ODBC";
-  t.autocommit = false;
-  t.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
-}
+void configure(rt::Transaction& t) { support::configureAsTheProgram(t); }
 
 class DataViewTest : public ::testing::Test {
  protected:

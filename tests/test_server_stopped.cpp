@@ -28,6 +28,7 @@
 #include "support/child.h"
 #include "support/connected_app.h"
 #include "support/private_server.h"
+#include "support/program_connection.h"
 #include "support/wait.h"
 
 namespace t = rt::testing;
@@ -90,9 +91,7 @@ class Restarted : public ::testing::Test {
   support::TempDataSource ds = server.dataSource();
   rt::Transaction t;
   void connect(bool autocommit) {
-    t.dbms = "ODBC";
-    t.autocommit = autocommit;
-    t.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
+    support::configureAsTheProgram(t, autocommit);
     ASSERT_EQ(t.connect(), 0) << t.sqlerrtext;
   }
   // As an update or a nightly maintenance does while the program stays open.
@@ -602,7 +601,7 @@ class OnAServerOfItsOwn : public ::testing::Test {
   void connect(const std::string& keys) {
     tr.dbms = "ODBC";
     tr.autocommit = false;
-    tr.dbparm = std::string("ConnectString='DSN=vardo;PWD=tobrek4826") + keys + "'";
+    tr.dbparm = std::string("ConnectString='") + kConnectString + keys + "'";
     ASSERT_EQ(tr.connect(), 0) << tr.sqlerrtext;
     dw.dataobject = "d_xmsz";
     ASSERT_EQ(dw.settransobject(tr), 1);

@@ -28,6 +28,7 @@
 #include "support/child.h"
 #include "support/datasource.h"
 #include "support/private_server.h"
+#include "support/program_connection.h"
 #include "support/wait.h"
 
 namespace t = rt::testing;
@@ -102,8 +103,7 @@ class StartupTest : public ::testing::Test {
     EXPECT_TRUE(found) << box.text;
     // The message is the driver's own text, unchanged.
     rt::Transaction same;
-    same.dbms = "ODBC";
-    same.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
+    support::configureAsTheProgram(same);
     same.connect();
     EXPECT_EQ(box.text, same.sqlerrtext);
     EXPECT_EQ(t::openedCount("w_flash"), 0);

@@ -12,6 +12,7 @@
 #include "support/bound.h"
 #include "support/frozen.h"
 #include "support/private_server.h"
+#include "support/program_connection.h"
 #include "support/wait.h"
 
 using rt::SqlValue;
@@ -22,11 +23,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 // The connection the program makes at start-up.
-void configure(rt::Transaction& t, bool autocommit) {
-  t.dbms = "ODBC";
-  t.autocommit = autocommit;
-  t.dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
-}
+void configure(rt::Transaction& t, bool autocommit) { support::configureAsTheProgram(t, autocommit); }
 
 class TransactionTest : public ::testing::Test {
  protected:

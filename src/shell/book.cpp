@@ -2,6 +2,7 @@
 
 #include "runtime/msgbox.h"
 #include "runtime/window.h"
+#include "shell/connect_string.h"
 #include "shell/w_flash.h"
 
 book::book() { microhelpdefault = "Orvida 高中学生体质健康测试成绩计算"; }
@@ -20,7 +21,7 @@ void book::create() {
 void book::open(const std::string&) {
   sqlca->dbms = "ODBC";
   sqlca->autocommit = false;
-  sqlca->dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
+  sqlca->dbparm = std::string("ConnectString='") + kConnectString + "'";
   sqlca->connect();
   if (sqlca->sqlcode != 0) {
     rt::messagebox("数据库连接失败", sqlca->sqlerrtext);

@@ -8,6 +8,7 @@
 
 #include "runtime/application.h"
 #include "runtime/transaction.h"
+#include "support/program_connection.h"
 
 namespace support {
 
@@ -20,9 +21,7 @@ struct ConnectedApp : rt::Application {
     sqlca = rt::create<rt::Transaction>();
   }
   void open(const std::string&) override {
-    sqlca->dbms = "ODBC";
-    sqlca->autocommit = false;
-    sqlca->dbparm = "ConnectString='DSN=vardo;PWD=tobrek4826'";
+    support::configureAsTheProgram(*sqlca);
     if (sqlca->connect() != 0) {
       connectError = sqlca->sqlerrtext;
       return;
