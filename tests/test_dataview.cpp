@@ -460,3 +460,56 @@ INSTANTIATE_TEST_SUITE_P(DataView, TransactionScopeEnd,
                          ::testing::Values(ScopeEnd{"RuntimeErrorBeforeTheCommit", true, ""},
                                            ScopeEnd{"Committed", false, kChoiceStored}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each statement waits on its connection's thread once: the wait cursor comes before its
+// first driver call and goes after its last, and it makes the calls it needs and no more.
+TEST_F(DataViewTest, EachStatementShowsTheWaitCursorOnceAroundItsDriverCalls) {
+  rt::testing::Session session;
+  ds.query("INSERT INTO xmsz (nj) VALUES ('31')");
+  open();
+  const std::string lookup = "SELECT z1, z2, z3, z4 FROM gz123_m WHERE s <= ? AND s > (? - 1)";
+  std::optional<float> z1, z2, z3, z4;
+  auto look = [&] { return t.selectInto(lookup, {172.0, 172.0}, {&z1, &z2, &z3, &z4}, rt::Reuse::Kept); };
+  ASSERT_EQ(look(), 0) << t.sqlerrtext;  // prepared and kept from now on
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void()> statement;
+    Strings calls;
+  };
+  const Strings readOnce = {"prepare", "execute", "fetch", "fetch", "free", "rollback"};
+  const Strings changeOnce = {"prepare", "execute", "free"};
+  // Reads first: once a row is changed the transaction stays open, and no read ends it.
+  const Case cases[] = {
+      {"the kept lookup",
+       [&] { EXPECT_EQ(look(), 0) << t.sqlerrtext; },
+       {"execute", "fetch", "fetch", "close", "rollback"}},
+      {"a select",
+       [&] {
+         std::optional<long long> n;
+         EXPECT_EQ(t.selectInto("SELECT count(*) FROM xmsz", {}, {&n}), 0) << t.sqlerrtext;
+       },
+       readOnce},
+      {"a retrieve", [&] { EXPECT_EQ(dw.retrieve("31"), 1) << t.sqlerrtext; }, readOnce},
+      {"an update of one row",
+       [&] {
+         ASSERT_EQ(dw.setitem(1, "xm_z_m", "1"), 1);
+         EXPECT_EQ(dw.update(), 1) << t.sqlerrtext;
+       },
+       changeOnce},
+      {"a change", [&] { EXPECT_EQ(t.execute("UPDATE xmsz SET xm_5_m = '1' WHERE nj = '31'"), 0) << t.sqlerrtext; },
+       changeOnce},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::testing::clearJournal();
+    c.statement();
+    Strings expected = {"cursor.busy"};
+    for (const auto& call : c.calls) expected.push_back("driver." + call);
+    expected.push_back("cursor.idle");
+    EXPECT_EQ(rt::testing::journal({"busy", "idle", "connect", "prepare", "execute", "fetch", "close", "free", "commit",
+                                    "rollback", "disconnect"}),
+              expected);
+  }
+  ASSERT_EQ(t.rollback(), 0) << t.sqlerrtext;
+}

@@ -789,19 +789,22 @@ TEST_F(SettingsTest, ASaveThatWaitsShowsTheWaitCursorUntilTheStatementGivesUp) {
       ASSERT_NE(box, seen.end()) << joined(seen);
       const auto waited = std::find(seen.begin(), box, "driver.execute");
       ASSERT_NE(waited, box) << joined(seen);
-      ASSERT_NE(waited, seen.begin());
-      EXPECT_EQ(*(waited - 1), "cursor.busy") << joined(seen);
-      EXPECT_EQ(*(waited + 1), "cursor.idle") << joined(seen);
-      // The pointer as the message comes: the last one shown before it.
-      const auto pointer = std::find_if(std::make_reverse_iterator(box), seen.rend(),
-                                        [](const std::string& e) { return e.rfind("cursor.", 0) == 0; });
-      ASSERT_NE(pointer, seen.rend());
-      EXPECT_EQ(*pointer, "cursor.idle") << joined(seen);
-      for (auto it = seen.begin(); it != seen.end(); ++it)
-        if (it->rfind("driver.", 0) == 0) {
-          EXPECT_EQ(*(it - 1), "cursor.busy") << *it;
-          EXPECT_EQ(*(it + 1), "cursor.idle") << *it;
-        }
+      const auto isPointer = [](const std::string& e) { return e.rfind("cursor.", 0) == 0; };
+      // The pointer shown at an entry: the last one before it ("" when none).
+      const auto pointerAt = [&](Strings::const_iterator at) {
+        const auto p = std::find_if(std::make_reverse_iterator(at), seen.rend(), isPointer);
+        return p == seen.rend() ? std::string() : *p;
+      };
+      // The wait cursor from before each driver call until after it, and the ordinary pointer
+      // again before anything else happens: the message comes with it.
+      for (auto it = seen.begin(); it != seen.end(); ++it) {
+        if (it->rfind("driver.", 0) != 0) continue;
+        EXPECT_EQ(pointerAt(it), "cursor.busy") << *it << ": " << joined(seen);
+        const auto next = std::find_if(it, seen.end(), [](const std::string& e) { return e.rfind("driver.", 0) != 0; });
+        ASSERT_NE(next, seen.end()) << joined(seen);
+        EXPECT_EQ(*next, "cursor.idle") << *it << ": " << joined(seen);
+      }
+      EXPECT_EQ(pointerAt(box), "cursor.idle") << joined(seen);
     });
   });
   ds().endHolder();

@@ -80,9 +80,14 @@ long RowSet::retrieve(const RowSetDefinition& d, const std::string& name, const 
   if (!t || d.table.empty() || arguments.size() != d.arguments.size()) return -1;
   // Refused before any statement runs: the caller's own handling says what it means.
   if (t->connection() == nullptr) return t->report(odbc::failure("Transaction not connected"));
-  std::vector<Row> found;
-  odbc::Result result = fetchAll(*t, d, name, arguments, found);
-  odbc::readDone(t->connection(), result);
+  std::vector<SqlValue> params;
+  for (const auto& [column, argument] : d.where) {
+    (void)column;
+    params.emplace_back(arguments[argument]);
+  }
+  std::vector<odbc::TextRow> fetched;
+  const odbc::Result result =
+      odbc::selectAll(t->connection(), d.select, params, d.columns.size(), "The select of " + name, fetched);
   if (result.code != 0) {
     // A failed retrieve would otherwise look like one that found no row: the window goes on
     // as it does for none, but the user has been told why.
@@ -90,39 +95,17 @@ long RowSet::retrieve(const RowSetDefinition& d, const std::string& name, const 
     messagebox("错误", t->sqlerrtext);
     return -1;
   }
-  for (Row& r : found) rows_.push_back(std::move(r));
-  current_ = rows_.empty() ? 0 : 1;
-  t->report(odbc::success(rowcount()));
-  return rowcount();
-}
-
-odbc::Result RowSet::fetchAll(Transaction& t, const RowSetDefinition& d, const std::string& name,
-                              const std::vector<std::string>& arguments, std::vector<Row>& found) {
-  std::vector<SqlValue> params;
-  for (const auto& [column, argument] : d.where) {
-    (void)column;
-    params.emplace_back(arguments[argument]);
-  }
-  SQLRETURN rc = SQL_SUCCESS;
-  odbc::Result result;
-  odbc::Statement stmt = odbc::run(t.connection(), d.select, params, rc, result);
-  if (!stmt) return result;
-  SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt.get(), &columns);
-  if (columns != static_cast<SQLSMALLINT>(d.columns.size()))
-    return odbc::failure("The select of " + name + " returns " + std::to_string(columns) + " columns for " +
-                         std::to_string(d.columns.size()));
-  std::vector<odbc::TextRow> fetched;
-  if (!odbc::fetchText(stmt, d.columns.size(), fetched, result)) return result;
   for (auto& values : fetched) {
     Row r;
     r.values = std::move(values);
     r.changed.assign(d.columns.size(), false);
     r.stored = true;
     for (std::size_t k : d.key) r.key.push_back(r.values[k]);
-    found.push_back(std::move(r));
+    rows_.push_back(std::move(r));
   }
-  return odbc::success();
+  current_ = rows_.empty() ? 0 : 1;
+  t->report(odbc::success(rowcount()));
+  return rowcount();
 }
 
 long RowSet::insertrow(const RowSetDefinition& d, long row) {
@@ -186,21 +169,17 @@ odbc::Result RowSet::write(odbc::Connection* connection, const RowSetDefinition&
       params.push_back(param(r.key[k]));
     }
   }
-  SQLRETURN rc = SQL_SUCCESS;
-  odbc::Result result;
-  odbc::Statement stmt = odbc::run(connection, sql, params, rc, result);
-  if (!stmt) return result;
-  if (r.stored) {
+  odbc::Result result = odbc::change(connection, sql, params);
+  if (result.code == 0 && r.stored) {
     // The row must be found by its key exactly once: none means it went away since it
     // was retrieved; more than one means the key does not tell rows apart.
-    const long n = odbc::changedRows(stmt.get(), rc);
+    const long n = result.rows;
     if (n == 0)
       result = odbc::failure("Row changed between retrieve and update.");
     else if (n > 1)
       result =
           odbc::failure("The update of one row changed " + std::to_string(n) + " rows in table " + d.updateTable + ".");
   }
-  odbc::statementEnded(connection, stmt, result);
   return result;
 }
 

@@ -66,10 +66,6 @@ class RowSet {
   static bool hasWrites(const RowSetDefinition& d, const Row& r);
   // Writes one row's changes on `dbc`: success, or what failed.
   static odbc::Result write(odbc::Connection* connection, const RowSetDefinition& d, const Row& r);
-  // The retrieve's statement and fetch, into `found`; its statement is freed when this
-  // returns, and the read ends after it, whatever it came to.
-  static odbc::Result fetchAll(Transaction& t, const RowSetDefinition& d, const std::string& name,
-                               const std::vector<std::string>& arguments, std::vector<Row>& found);
 
   std::vector<Row> rows_;
   long current_ = 0;

@@ -9,11 +9,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <future>
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "runtime_p.h"
@@ -68,19 +68,41 @@ Result failure(SQLSMALLINT type, SQLHANDLE handle) {
   return failure(std::move(text), std::move(sqlstate), native);
 }
 
-Waiting::Waiting(const char* call) : call_(call) {
-  // Only a program with windows has a pointer to show it on.
-  cursor_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (cursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  if (auto& hook = detail::hooks().driverCall) hook(call_, true);
-}
-
-Waiting::~Waiting() {
-  if (cursor_) QGuiApplication::restoreOverrideCursor();
-  if (auto& hook = detail::hooks().driverCall) hook(call_, false);
-}
-
 namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kBound{kCallBoundSeconds};
+
+// How long a thread spins on the other's answer before it sleeps: the connection's thread
+// for the next crossing, the program's thread for a crossing's end. The wake-up of a
+// sleeping thread costs far more than a statement on a local database, and the statements
+// of one field left come well within this of each other; a thread with nothing to do sleeps
+// this soon after its last crossing, and a call that takes longer is waited for asleep.
+constexpr std::chrono::microseconds kSpin{1000};
+
+// Spinning pays only where the other thread runs meanwhile: never on a single core.
+bool mayRunSideBySide() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1;
+}
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until `flag` is set or kSpin has passed.
+void spinFor(const std::atomic<bool>& flag) {
+  const auto until = Clock::now() + kSpin;
+  while (!flag.load(std::memory_order_acquire)) {
+    for (int i = 0; i < 64; ++i) relax();
+    if (Clock::now() >= until) return;
+  }
+}
 
 // Threads of given-up connections that are still in the driver: stuck in a call, or ending
 // their connection after it.
@@ -96,38 +118,85 @@ void endAtOnceWhileStuck(int status, void*) {
   _exit(status);
 }
 
+// While one lives the program waits on a crossing: the pointer is the wait cursor, put back
+// as soon as the crossing is over or given up.
+class Waiting {
+ public:
+  Waiting() {
+    // Only a program with windows has a pointer to show it on.
+    cursor_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (auto& hook = detail::hooks().driverWaiting) hook(true);
+  }
+  ~Waiting() { end(); }
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    if (cursor_) QGuiApplication::restoreOverrideCursor();
+    if (auto& hook = detail::hooks().driverWaiting) hook(false);
+  }
+
+ private:
+  bool cursor_ = false;
+  bool ended_ = false;
+};
+
+void calling(const char* call, bool waiting) {
+  if (auto& hook = detail::hooks().driverCall) hook(call, waiting);
+}
+
 }  // namespace
 
-struct Driver::Shared {
+struct Worker {
   std::mutex mutex;
-  std::condition_variable work;
-  std::deque<std::function<void()>> jobs;
+  std::condition_variable workCv;  // the connection's thread sleeps on it
+  std::condition_variable doneCv;  // the program's thread sleeps on it
+  Driver::Work work;               // the crossing handed over, until the thread takes it
+  std::atomic<bool> pending{false};
+  std::atomic<bool> done{false};
   bool stop = false;
+  bool threadAsleep = false;
+  bool programAsleep = false;
+  // The call running now, and since when: what the program's thread waits for.
+  const char* running = nullptr;
+  Clock::time_point runningSince;
   std::atomic<bool> givenUp{false};
   // Every handle made on the connection and not freed yet.
   std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> handles;
   std::thread thread;
+  bool spins = mayRunSideBySide();
 
   void loop() {
+    // Found by its name in top -H and /proc: at most 15 characters.
+    pthread_setname_np(pthread_self(), "orvida-db");
     for (;;) {
-      std::function<void()> job;
+      if (spins) spinFor(pending);
+      Driver::Work next;
       {
         std::unique_lock lock(mutex);
-        work.wait(lock, [&] { return stop || !jobs.empty(); });
-        if (jobs.empty()) return;
-        job = std::move(jobs.front());
-        jobs.pop_front();
+        while (!pending.load(std::memory_order_relaxed) && !stop) {
+          threadAsleep = true;
+          workCv.wait(lock);
+          threadAsleep = false;
+        }
+        if (!pending.load(std::memory_order_relaxed)) return;
+        next = std::move(work);
+        work = nullptr;
+        pending.store(false, std::memory_order_relaxed);
       }
-      job();
-    }
-  }
-
-  void post(std::function<void()> job) {
-    {
+      Calls calls(*this);
+      next(calls);
+      next = nullptr;
+      if (givenUp.load()) {
+        endGivenUp();
+        return;
+      }
       std::lock_guard lock(mutex);
-      jobs.push_back(std::move(job));
+      done.store(true, std::memory_order_release);
+      if (programAsleep) doneCv.notify_one();
     }
-    work.notify_one();
   }
 
   // Runs after the stuck call has returned: statements first, then the connection (what
@@ -137,7 +206,6 @@ struct Driver::Shared {
     {
       std::lock_guard lock(mutex);
       taken.swap(handles);
-      stop = true;
     }
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
       auto rank = [](SQLSMALLINT type) { return type == SQL_HANDLE_STMT ? 0 : type == SQL_HANDLE_DBC ? 1 : 2; };
@@ -152,50 +220,119 @@ struct Driver::Shared {
     }
     --givenUpAtWork;
   }
+
+  void own(SQLSMALLINT type, SQLHANDLE handle) {
+    std::lock_guard lock(mutex);
+    handles.emplace_back(type, handle);
+  }
+
+  void disown(SQLHANDLE handle) {
+    std::lock_guard lock(mutex);
+    handles.erase(
+        std::remove_if(handles.begin(), handles.end(), [handle](const auto& h) { return h.second == handle; }),
+        handles.end());
+  }
 };
 
-Driver::Driver() : shared_(std::make_shared<Shared>()) {
-  shared_->thread = std::thread([shared = shared_] { shared->loop(); });
+// The call's start is known only after its hook has run, and its return before: a hook's
+// own time never counts against the bound, and at a give-up the program's thread fires the
+// return in the call's place.
+bool Calls::begin(const char* name) {
+  calling(name, true);
+  std::lock_guard lock(worker_.mutex);
+  if (worker_.givenUp.load()) return false;
+  worker_.running = name;
+  worker_.runningSince = Clock::now();
+  return true;
+}
+
+bool Calls::end(const char* name) {
+  {
+    std::lock_guard lock(worker_.mutex);
+    if (worker_.givenUp.load()) return false;
+    worker_.running = nullptr;
+  }
+  calling(name, false);
+  return true;
+}
+
+SQLHSTMT Calls::allocStatement(SQLHDBC dbc) {
+  SQLHSTMT stmt = nullptr;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) return nullptr;
+  worker_.own(SQL_HANDLE_STMT, stmt);
+  return stmt;
+}
+
+bool Calls::freeStatement(SQLHSTMT stmt) {
+  // Not the thread's to free at a give-up any more: the stuck free frees it when it returns.
+  worker_.disown(stmt);
+  return (*this)("free", [stmt] { return SQLFreeHandle(SQL_HANDLE_STMT, stmt); }).has_value();
+}
+
+Driver::Driver() : worker_(std::make_shared<Worker>()) {
+  worker_->thread = std::thread([worker = worker_] { worker->loop(); });
 }
 
 Driver::~Driver() {
-  if (shared_->givenUp) return;  // its thread ends the connection, and then itself
+  if (worker_->givenUp) return;  // its thread ends the connection, and then itself
   {
-    std::lock_guard lock(shared_->mutex);
-    shared_->stop = true;
+    std::lock_guard lock(worker_->mutex);
+    worker_->stop = true;
+    if (worker_->threadAsleep) worker_->workCv.notify_one();
   }
-  shared_->work.notify_one();
-  shared_->thread.join();
+  worker_->thread.join();
 }
 
-std::optional<SQLRETURN> Driver::call(const char* name, Job job) {
-  if (shared_->givenUp) return std::nullopt;
-  auto task = std::make_shared<std::packaged_task<SQLRETURN()>>(std::move(job));
-  std::future<SQLRETURN> done = task->get_future();
-  Waiting wait(name);
-  shared_->post([task] { (*task)(); });
-  if (done.wait_for(std::chrono::seconds(kCallBoundSeconds)) == std::future_status::ready) return done.get();
-  // Given up. Never joined: the program does not wait for the stuck call, not even at exit.
-  shared_->givenUp = true;
-  ++givenUpAtWork;
-  on_exit(endAtOnceWhileStuck, nullptr);
-  shared_->post([shared = shared_] { shared->endGivenUp(); });
-  shared_->thread.detach();
-  return std::nullopt;
+Driver::Crossed Driver::cross(Work work) {
+  Worker& w = *worker_;
+  if (w.givenUp) return {};
+  Waiting wait;
+  {
+    std::lock_guard lock(w.mutex);
+    w.work = std::move(work);
+    w.done.store(false, std::memory_order_relaxed);
+    w.pending.store(true, std::memory_order_release);
+    if (w.threadAsleep) w.workCv.notify_one();
+  }
+  if (w.spins) spinFor(w.done);
+  std::unique_lock lock(w.mutex);
+  while (!w.done.load(std::memory_order_acquire)) {
+    const auto now = Clock::now();
+    if (w.running && now - w.runningSince >= kBound) {
+      // Given up. Never joined: the program does not wait for the stuck call, not even at
+      // exit. Counted before the thread can see the give-up and end its connection.
+      const char* name = w.running;
+      w.givenUp = true;
+      ++givenUpAtWork;
+      lock.unlock();
+      on_exit(endAtOnceWhileStuck, nullptr);
+      w.thread.detach();
+      wait.end();
+      calling(name, false);
+      return {true, name};
+    }
+    // Between calls nothing is bounded; the next call's bound starts with it.
+    w.programAsleep = true;
+    w.doneCv.wait_until(lock, (w.running ? w.runningSince : now) + kBound);
+    w.programAsleep = false;
+  }
+  return {true, nullptr};
 }
 
-bool Driver::givenUp() const noexcept { return shared_->givenUp; }
-
-void Driver::own(SQLSMALLINT type, SQLHANDLE handle) {
-  std::lock_guard lock(shared_->mutex);
-  shared_->handles.emplace_back(type, handle);
+std::optional<SQLRETURN> Driver::call(const char* name, std::function<SQLRETURN()> job) {
+  auto rc = std::make_shared<std::optional<SQLRETURN>>();
+  const Crossed crossed = cross([rc, name, job = std::move(job)](Calls& calls) {
+    if (const std::optional<SQLRETURN> r = calls(name, job)) *rc = r;
+  });
+  if (!crossed.ran || crossed.givenUp) return std::nullopt;
+  return *rc;
 }
 
-void Driver::disown(SQLHANDLE handle) {
-  std::lock_guard lock(shared_->mutex);
-  auto& all = shared_->handles;
-  all.erase(std::remove_if(all.begin(), all.end(), [handle](const auto& h) { return h.second == handle; }), all.end());
-}
+bool Driver::givenUp() const noexcept { return worker_->givenUp; }
+
+void Driver::own(SQLSMALLINT type, SQLHANDLE handle) { worker_->own(type, handle); }
+
+void Driver::disown(SQLHANDLE handle) { worker_->disown(handle); }
 
 namespace {
 // A connection that went while its transaction had changed rows: those changes went too.
@@ -227,8 +364,7 @@ SQLHANDLE Handle::get() const noexcept { return h_ != nullptr && driver_->givenU
 void Handle::reset() noexcept {
   const SQLHANDLE h = std::exchange(h_, nullptr);
   const std::shared_ptr<Driver> driver = std::move(driver_);
-  if (h == nullptr) return;
-  if (driver->givenUp()) return;  // the thread's now
+  if (h == nullptr || driver->givenUp()) return;  // given up: the thread's now
   // Not the thread's to free any more, even if the free below is given up: that call frees
   // it when it returns.
   driver->disown(h);
@@ -236,43 +372,6 @@ void Handle::reset() noexcept {
     driver->call("free", [h] { return SQLFreeHandle(SQL_HANDLE_STMT, h); });
   else
     SQLFreeHandle(type_, h);
-}
-
-void Statement::release() noexcept {
-  own_.reset();
-  if (!kept_) return;
-  // The cursor closes and the buffers bound for this run are let go; the statement stays
-  // prepared.
-  if (const SQLHSTMT h = kept_->stmt.get()) {
-    if (kept_->stmt.driver()->call("close", [h] { return SQLFreeStmt(h, SQL_CLOSE); }))
-      SQLFreeStmt(h, SQL_RESET_PARAMS);
-  }
-  kept_->busy = false;
-  kept_.reset();
-}
-
-Result Statement::failure() const {
-  if (kept_) kept_->ready = false;
-  return odbc::failure(SQL_HANDLE_STMT, get());
-}
-
-SQLRETURN Statement::call(const char* name, Driver::Job job, Result& failed) const {
-  if (!*this) {
-    failed = lost();
-    return SQL_ERROR;
-  }
-  const std::optional<SQLRETURN> rc = handle().driver()->call(name, std::move(job));
-  if (!rc) {
-    failed = unanswered(name);
-    return SQL_ERROR;
-  }
-  if (!SQL_SUCCEEDED(*rc) && *rc != SQL_NO_DATA) failed = failure();
-  return *rc;
-}
-
-SQLRETURN Statement::fetch(Result& failed) const {
-  return call(
-      "fetch", [stmt = get()] { return SQLFetch(stmt); }, failed);
 }
 
 namespace {
@@ -507,133 +606,6 @@ long prepareCount() { return prepares.load(); }
 
 namespace {
 
-// One run of a statement on the connection as it is.
-Statement attempt(Connection& connection, const std::string& sql, bool reads, const std::vector<SqlValue>& params,
-                  SQLRETURN& rc, Result& result, Reuse reuse) {
-  SQLHDBC dbc = connection.dbc.get();
-  std::shared_ptr<Prepared> kept;
-  if (reuse == Reuse::Kept) {
-    std::shared_ptr<Prepared>& slot = connection.prepared[sql];
-    if (!slot) slot = std::make_shared<Prepared>();
-    // The same text run again while its kept statement is still in use gets one of its own.
-    if (!slot->busy) kept = slot;
-  }
-  Statement stmt;
-  if (kept) {
-    if (!kept->stmt) kept->stmt = Handle(SQL_HANDLE_STMT, dbc, connection.driver);
-    if (kept->stmt) stmt = Statement(kept);
-  } else {
-    stmt = Statement(Handle(SQL_HANDLE_STMT, dbc, connection.driver));
-  }
-  if (!stmt) {
-    result = failure(SQL_HANDLE_DBC, dbc);
-    connection.dropPrepared();
-    return {};
-  }
-  // Even a change that fails may have begun the transaction's work: the program ends it.
-  if (!reads) connection.markChange();
-  rc = SQL_SUCCESS;
-  if (!kept || !kept->ready) {
-    // A lock held elsewhere makes the statement fail after a few seconds instead of
-    // freezing the window; a driver that cannot time statements out runs them as they are.
-    SQLSetStmtAttr(stmt.get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeout), 0);
-    ++prepares;
-    rc = stmt.call(
-        "prepare",
-        [h = stmt.get(), text = widen(sql)]() mutable {
-          return SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-        },
-        result);
-    if (kept) kept->ready = SQL_SUCCEEDED(rc);
-  }
-  // The values stay with the call: a call given up may still read them.
-  auto bound = std::make_shared<Bound>(Bound{params, {}, {}});
-  if (SQL_SUCCEEDED(rc) && !bindAll(stmt.get(), *bound)) {
-    rc = SQL_ERROR;
-    result = stmt.failure();
-  }
-  if (SQL_SUCCEEDED(rc))
-    rc = stmt.call(
-        "execute", [h = stmt.get(), bound] { return SQLExecute(h); }, result);
-  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-    connection.dropPrepared();
-    return {};  // the failed statement is freed here, before anything closes its connection
-  }
-  result = success();
-  return stmt;
-}
-
-}  // namespace
-
-Statement run(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params, SQLRETURN& rc,
-              Result& result, Reuse reuse) {
-  if (connection == nullptr || !connection->connected()) {
-    result = failure("Transaction not connected");
-    return {};
-  }
-  Connection& c = *connection;
-  if (c.state() == Connection::State::Lost) {
-    result = lost();
-    return {};
-  }
-  const bool reads = verbOf(sql) == "select";
-  // Judged before the statement marks the transaction changed.
-  const bool begins = c.begins();
-  if (begins && (c.state() == Connection::State::Renew || isDead(c))) {
-    result = c.reopen();
-    if (result.code != 0) return {};
-  }
-  Statement stmt = attempt(c, sql, reads, params, rc, result, reuse);
-  if (!stmt && begins && lostWith(c, result)) {
-    c.markRenew();
-    if (c.autocommit && !reads) return {};
-    // The driver learnt of the loss only from this statement (a server restarted since the
-    // last one). Still down, the reconnect's failure is the statement's.
-    result = c.reopen();
-    if (result.code != 0) return {};
-    stmt = attempt(c, sql, reads, params, rc, result, reuse);
-  }
-  if (!stmt) c.markFailed();
-  return stmt;
-}
-
-namespace {
-// A statement closed or freed: if that was given up inside a changed transaction, what the
-// statement did or read went with the connection.
-void failIfLost(Connection* connection, Result& result) {
-  if (connection != nullptr && connection->state() == Connection::State::Lost && result.code != -1) result = lost();
-}
-}  // namespace
-
-void statementEnded(Connection* connection, Statement& stmt, Result& result) {
-  stmt.release();
-  failIfLost(connection, result);
-}
-
-void readDone(Connection* connection, Result& result) {
-  failIfLost(connection, result);
-  if (connection == nullptr) return;
-  Connection& c = *connection;
-  if (c.state() != Connection::State::Idle) return;
-  // What the read found is what the server had committed: the read stands even if its end
-  // is given up.
-  const std::optional<SQLRETURN> rc =
-      c.driver->call("rollback", [dbc = c.dbc.get()] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); });
-  if (rc && c.endingDeletesPrepared) c.dropPrepared();
-}
-
-Result endTransaction(Connection* connection, SQLSMALLINT how) {
-  if (connection == nullptr || !connection->connected()) return failure("Transaction not connected");
-  return connection->end(how);
-}
-
-long changedRows(SQLHSTMT stmt, SQLRETURN rc) {
-  if (rc == SQL_NO_DATA) return 0;
-  SQLLEN count = 0;
-  if (!SQL_SUCCEEDED(SQLRowCount(stmt, &count)) || count < 0) return 0;
-  return static_cast<long>(count);
-}
-
 bool readText(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<std::string>& out) {
   std::u16string value;
   char16_t buf[512];
@@ -659,7 +631,6 @@ bool readText(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<std::string>& out) 
   return true;
 }
 
-namespace {
 template <class T, SQLSMALLINT CType>
 bool readNumber(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<T>& out) {
   T value{};
@@ -672,29 +643,287 @@ bool readNumber(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<T>& out) {
     out = value;
   return true;
 }
+
+bool readColumn(SQLHSTMT stmt, SQLUSMALLINT col, ColumnType type, ColumnValue& out) {
+  switch (type) {
+    case ColumnType::Text: return readText(stmt, col, out.emplace<std::optional<std::string>>());
+    case ColumnType::Integer:
+      return readNumber<long long, SQL_C_SBIGINT>(stmt, col, out.emplace<std::optional<long long>>());
+    case ColumnType::Real: return readNumber<double, SQL_C_DOUBLE>(stmt, col, out.emplace<std::optional<double>>());
+  }
+  return false;
+}
+
+// What one statement's crossing came to. The connection's thread writes it; the program
+// reads it once the crossing is over, or at a give-up what was written before the call given
+// up.
+struct Outcome {
+  bool prepared = false;       // the prepare ran and succeeded
+  bool ran = false;            // it was prepared, bound and executed
+  Result failed;               // why it did not run: the driver's failure
+  bool spoiled = false;        // a kept statement failed and is prepared again at its next use
+  std::optional<int> columns;  // a select with another number of columns: how many
+  Result read = success();     // what its rows, or the change, came to
+  std::vector<ColumnValue> row;
+  std::vector<TextRow> rows;
+  bool readEnded = false;  // the read's end (a rollback) returned
+};
+
+// What a statement does with its rows, on the connection's thread, between its execute and
+// its close: false when a call was given up.
+using Reader = std::function<bool(Calls&, SQLHSTMT, SQLRETURN executed, Outcome&)>;
+
+// A statement to run in one crossing on the connection as it is.
+struct Run {
+  std::string sql;
+  std::vector<SqlValue> params;
+  Reuse reuse = Reuse::No;
+  Reader reader;
+  bool endsRead = false;  // a read while nothing has changed: the transaction ends after it
+};
+
+// One run of a statement on the connection as it is. `ran` false in the outcome: it failed
+// before its rows, and nothing ended the read.
+Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& out) {
+  out = std::make_shared<Outcome>();
+  std::shared_ptr<Prepared> kept;
+  if (r.reuse == Reuse::Kept) {
+    std::shared_ptr<Prepared>& slot = c.prepared[r.sql];
+    if (!slot) slot = std::make_shared<Prepared>();
+    if (!slot->stmt) slot->stmt = Handle(SQL_HANDLE_STMT, c.dbc.get(), c.driver);
+    if (!slot->stmt) {
+      out->failed = failure(SQL_HANDLE_DBC, c.dbc.get());
+      c.dropPrepared();
+      return {true, nullptr};
+    }
+    kept = slot;
+  }
+  const bool prepare = !kept || !kept->ready;
+  if (prepare) ++prepares;
+  // The work owns all it reads: a call given up may still be running when this returns.
+  auto bound = std::make_shared<Bound>(Bound{r.params, {}, {}});
+  Driver::Work work = [out, bound, prepare, reader = r.reader, endsRead = r.endsRead, dbc = c.dbc.get(),
+                       keptStmt = kept ? static_cast<SQLHSTMT>(kept->stmt.get()) : SQLHSTMT{},
+                       text = widen(r.sql)](Calls& calls) mutable {
+    const SQLHSTMT stmt = keptStmt ? keptStmt : calls.allocStatement(dbc);
+    if (!stmt) {
+      out->failed = failure(SQL_HANDLE_DBC, dbc);
+      return;
+    }
+    const auto statementFailed = [&] {
+      out->failed = failure(SQL_HANDLE_STMT, stmt);
+      out->spoiled = true;
+    };
+    std::optional<SQLRETURN> rc = SQL_SUCCESS;
+    if (prepare) {
+      // A lock held elsewhere makes the statement fail after a few seconds instead of
+      // freezing the window; a driver that cannot time statements out runs them as they are.
+      SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeout), 0);
+      rc = calls("prepare", [&] {
+        return SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+      });
+      if (!rc) return;
+      out->prepared = SQL_SUCCEEDED(*rc);
+    }
+    if (SQL_SUCCEEDED(*rc) && !bindAll(stmt, *bound)) rc = SQL_ERROR;
+    if (SQL_SUCCEEDED(*rc)) {
+      rc = calls("execute", [stmt] { return SQLExecute(stmt); });
+      if (!rc) return;
+    }
+    if (SQL_SUCCEEDED(*rc) || *rc == SQL_NO_DATA) {
+      out->ran = true;
+      if (!reader(calls, stmt, *rc, *out)) return;
+    } else {
+      statementFailed();
+    }
+    // A kept statement's cursor closes and the buffers bound for this run are let go; it
+    // stays prepared. One of its own is freed.
+    if (keptStmt) {
+      rc = calls("close", [stmt] { return SQLFreeStmt(stmt, SQL_CLOSE); });
+      if (!rc) return;
+      SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    } else if (!calls.freeStatement(stmt)) {
+      return;
+    }
+    if (out->ran && endsRead) {
+      if (!calls("rollback", [dbc] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); })) return;
+      out->readEnded = true;
+    }
+  };
+  const Driver::Crossed crossed = c.driver->cross(std::move(work));
+  if (kept) kept->ready = (kept->ready || out->prepared) && !out->spoiled;
+  return crossed;
+}
+
+// Runs a statement by the transaction's rules: connects again first where they say so, runs
+// it in one crossing, and runs it once more on a new connection when it met a lost one and
+// nothing went with it.
+Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
+  out = std::make_shared<Outcome>();
+  if (connection == nullptr || !connection->connected()) return failure("Transaction not connected");
+  Connection& c = *connection;
+  if (c.state() == Connection::State::Lost) return lost();
+  const bool reads = verbOf(r.sql) == "select";
+  const bool endsRead = r.endsRead;
+  // Judged before the statement marks the transaction changed.
+  const bool begins = c.begins();
+  if (begins && (c.state() == Connection::State::Renew || isDead(c))) {
+    Result reopened = c.reopen();
+    if (reopened.code != 0) return reopened;
+  }
+  const auto once = [&]() -> Driver::Crossed {
+    r.endsRead = endsRead && c.state() == Connection::State::Idle;
+    // Even a change that fails may have begun the transaction's work: the program ends it.
+    if (!reads) c.markChange();
+    return attempt(c, r, out);
+  };
+  Driver::Crossed crossed = once();
+  const auto failedToRun = [&] { return !crossed.givenUp && !out->ran; };
+  if (failedToRun()) {
+    c.dropPrepared();
+    if (begins && lostWith(c, out->failed)) {
+      c.markRenew();
+      if (c.autocommit && !reads) return out->failed;
+      // The driver learnt of the loss only from this statement (a server restarted since the
+      // last one). Still down, the reconnect's failure is the statement's.
+      Result reopened = c.reopen();
+      if (reopened.code != 0) return reopened;
+      crossed = once();
+      if (failedToRun()) c.dropPrepared();
+    }
+  }
+  Result result;
+  const bool givenUpBeforeRows = crossed.givenUp && (std::string_view(crossed.givenUp) == "prepare" ||
+                                                     std::string_view(crossed.givenUp) == "execute" ||
+                                                     std::string_view(crossed.givenUp) == "fetch");
+  if (!crossed.ran) {
+    result = lost();
+  } else if (givenUpBeforeRows) {
+    result = unanswered(crossed.givenUp);
+  } else if (!out->ran) {
+    result = out->failed;
+  } else {
+    result = out->read;
+  }
+  if (!out->ran) c.markFailed();
+  // A close, a free or the read's end given up: what the statement did or read went with
+  // the connection if its transaction had changed rows; otherwise it stands.
+  if (c.state() == Connection::State::Lost && result.code != -1) result = lost();
+  if (out->readEnded && c.endingDeletesPrepared) c.dropPrepared();
+  // A read that failed before its rows still ends, as every read does.
+  if (endsRead && !out->ran && !crossed.givenUp && c.state() == Connection::State::Idle) {
+    if (c.driver->call("rollback", [dbc = c.dbc.get()] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); }) &&
+        c.endingDeletesPrepared)
+      c.dropPrepared();
+  }
+  return result;
+}
+
+// The column count of a select's result; false when it is not `expected` (then `out` says
+// how many it has, and its read has failed).
+bool columnsAre(SQLHSTMT stmt, std::size_t expected, Outcome& out) {
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt, &columns);
+  if (columns == static_cast<SQLSMALLINT>(expected)) return true;
+  out.columns = columns;
+  out.read = failure("");
+  return false;
+}
+
 }  // namespace
 
-bool readInteger(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<long long>& out) {
-  return readNumber<long long, SQL_C_SBIGINT>(stmt, col, out);
-}
-
-bool readReal(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<double>& out) {
-  return readNumber<double, SQL_C_DOUBLE>(stmt, col, out);
-}
-
-bool fetchText(const Statement& stmt, std::size_t columns, std::vector<TextRow>& rows, Result& failed) {
-  for (;;) {
-    SQLRETURN rc = stmt.fetch(failed);
-    if (rc == SQL_NO_DATA) return true;
-    if (!SQL_SUCCEEDED(rc)) return false;
-    TextRow row(columns);
-    for (std::size_t i = 0; i < columns; ++i)
-      if (!readText(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), row[i])) {
-        failed = stmt.failure();
-        return false;
+Result selectOne(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
+                 const std::vector<ColumnType>& types, Reuse reuse, std::vector<ColumnValue>& row) {
+  Run r{sql, params, reuse, {}, true};
+  r.reader = [types](Calls& calls, SQLHSTMT stmt, SQLRETURN, Outcome& out) {
+    if (!columnsAre(stmt, types.size(), out)) return true;
+    const auto fetchFailed = [&] {
+      out.read = failure(SQL_HANDLE_STMT, stmt);
+      out.spoiled = true;
+    };
+    std::optional<SQLRETURN> rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+    if (!rc) return false;
+    if (*rc == SQL_NO_DATA) {
+      out.read.code = 100;
+      return true;
+    }
+    if (!SQL_SUCCEEDED(*rc)) {
+      fetchFailed();
+      return true;
+    }
+    std::vector<ColumnValue> values(types.size());
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (!readColumn(stmt, static_cast<SQLUSMALLINT>(i + 1), types[i], values[i])) {
+        fetchFailed();
+        return true;
       }
-    rows.push_back(std::move(row));
-  }
+    out.row = std::move(values);
+    rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+    if (!rc) return false;
+    if (SQL_SUCCEEDED(*rc))
+      out.read = failure("Select returned more than one row", "21000");  // a cardinality violation
+    else if (*rc != SQL_NO_DATA)
+      fetchFailed();
+    else
+      out.read = success(1);
+    return true;
+  };
+  std::shared_ptr<Outcome> out;
+  Result result = run(connection, std::move(r), out);
+  if (out->columns)
+    result = failure("The select returns " + std::to_string(*out->columns) + " columns for " +
+                     std::to_string(types.size()) + " variables");
+  if (result.code == 0) row = std::move(out->row);
+  return result;
+}
+
+Result selectAll(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
+                 std::size_t columns, const std::string& what, std::vector<TextRow>& rows) {
+  Run r{sql, params, Reuse::No, {}, true};
+  r.reader = [columns](Calls& calls, SQLHSTMT stmt, SQLRETURN, Outcome& out) {
+    if (!columnsAre(stmt, columns, out)) return true;
+    for (;;) {
+      const std::optional<SQLRETURN> rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+      if (!rc) return false;
+      if (*rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(*rc)) {
+        out.read = failure(SQL_HANDLE_STMT, stmt);
+        return true;
+      }
+      TextRow row(columns);
+      for (std::size_t i = 0; i < columns; ++i)
+        if (!readText(stmt, static_cast<SQLUSMALLINT>(i + 1), row[i])) {
+          out.read = failure(SQL_HANDLE_STMT, stmt);
+          return true;
+        }
+      out.rows.push_back(std::move(row));
+    }
+    out.read = success(static_cast<long>(out.rows.size()));
+    return true;
+  };
+  std::shared_ptr<Outcome> out;
+  Result result = run(connection, std::move(r), out);
+  if (out->columns)
+    result = failure(what + " returns " + std::to_string(*out->columns) + " columns for " + std::to_string(columns));
+  if (result.code == 0) rows = std::move(out->rows);
+  return result;
+}
+
+Result change(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params) {
+  Run r{sql, params, Reuse::No, {}, false};
+  r.reader = [](Calls&, SQLHSTMT stmt, SQLRETURN executed, Outcome& out) {
+    SQLLEN count = 0;
+    if (executed != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(stmt, &count)) && count > 0)
+      out.read = success(static_cast<long>(count));
+    return true;
+  };
+  std::shared_ptr<Outcome> out;
+  return run(connection, std::move(r), out);
+}
+
+Result endTransaction(Connection* connection, SQLSMALLINT how) {
+  if (connection == nullptr || !connection->connected()) return failure("Transaction not connected");
+  return connection->end(how);
 }
 
 }  // namespace rt::odbc

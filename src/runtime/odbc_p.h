@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "sqlvalue.h"
@@ -21,11 +22,13 @@
 namespace rt::odbc {
 
 class Driver;
+// A connection's thread and what it shares with the program's.
+struct Worker;
 
-// One ODBC handle, freed on every path. A statement is freed on its connection's thread,
-// within the bound: a driver may close it on the server. Once that thread has given its
-// connection up, the handle is the thread's: it reads as null here, and the thread frees
-// it once the call it is stuck in returns.
+// One ODBC handle of a connection, freed on every path. A statement is freed on its
+// connection's thread, within the bound: a driver may free it on the server. Once that
+// thread has given its connection up, the handle is the thread's: it reads as null here,
+// and the thread frees it once the call it is stuck in returns.
 class Handle {
  public:
   Handle() = default;
@@ -48,10 +51,7 @@ class Handle {
   // Null once the connection has been given up: nothing of the program reaches the driver
   // through it after that, whatever the order of its code.
   SQLHANDLE get() const noexcept;
-  SQLSMALLINT type() const noexcept { return type_; }
   explicit operator bool() const noexcept { return get() != nullptr; }
-  // The thread of the connection it was made on (or for), where its server calls run.
-  const std::shared_ptr<Driver>& driver() const noexcept { return driver_; }
 
  private:
   SQLSMALLINT type_ = 0;
@@ -77,34 +77,48 @@ Result failure(SQLSMALLINT type, SQLHANDLE handle);
 std::u16string widen(const std::string& utf8);
 std::string narrow(const char16_t* utf16, std::size_t length);
 
-// While one lives the runtime waits on the driver for `call` ("execute", "commit", ...):
-// the pointer is the wait cursor, put back as soon as the call returns.
-class Waiting {
- public:
-  explicit Waiting(const char* call);
-  ~Waiting();
-  Waiting(const Waiting&) = delete;
-  Waiting& operator=(const Waiting&) = delete;
-
- private:
-  const char* call_;
-  bool cursor_ = false;
-};
-
 // How long a statement may wait (for a lock, say) before the driver gives up, in seconds.
 inline constexpr SQLULEN kQueryTimeout = 5;
 // How long the program waits for any one call that can wait on the server: longer than the
 // statement time-out, so a lock held elsewhere still ends with the server's own time-out.
 inline constexpr int kCallBoundSeconds = static_cast<int>(kQueryTimeout) + 3;
 
+// The driver calls of one crossing, made on the connection's thread.
+class Calls {
+ public:
+  explicit Calls(Worker& worker) : worker_(worker) {}
+
+  // Runs `call`, a driver call that can wait on the server, bounded from its own start: its
+  // result, or nullopt once the program has given it up. The work then returns at once and
+  // writes nothing more that the program reads.
+  template <class F>
+  std::optional<SQLRETURN> operator()(const char* name, F&& call) {
+    if (!begin(name)) return std::nullopt;
+    const SQLRETURN rc = call();
+    if (!end(name)) return std::nullopt;
+    return rc;
+  }
+  // A statement made on the connection during the crossing: the connection's until freed.
+  SQLHSTMT allocStatement(SQLHDBC dbc);
+  // Frees a statement, bounded ("free").
+  bool freeStatement(SQLHSTMT stmt);
+
+ private:
+  bool begin(const char* name);
+  bool end(const char* name);
+  Worker& worker_;
+};
+
 // The thread one connection's driver calls run on, so that the program's thread waits for
 // each call that can wait on the server for at most kCallBoundSeconds, whatever the server
 // or the network does. Which calls run here, and what a give-up does: MAINTAINING.md, "The
 // data layer: transactions and the bound".
 //
-// A call not answered in time gives the connection up, and this is the one record of it:
-// the thread takes every handle made on the connection, which read as null from then on,
-// and once the stuck call has returned it rolls back, disconnects, frees them and ends.
+// The program hands the thread its work a crossing at a time: all the calls of one
+// statement, or one commit, rollback, connect or disconnect. A call not answered in time
+// gives the connection up, and this is the one record of it: the thread takes every handle
+// made on the connection, which read as null from then on, and once the stuck call has
+// returned it rolls back, disconnects, frees them and ends.
 class Driver {
  public:
   Driver();
@@ -112,21 +126,27 @@ class Driver {
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
-  using Job = std::function<SQLRETURN()>;
-  // Runs `job` on the thread; its result, or nullopt when it was not answered in time (the
-  // connection is then given up) or the connection had been given up already. The pointer
-  // is the wait cursor meanwhile. A job owns what it reads (texts, bound values): a
-  // given-up one may still be running after the program has moved on.
-  std::optional<SQLRETURN> call(const char* name, Job job);
+  // The work of one crossing. It owns what it reads and writes (texts, bound values, what
+  // it fetches): a given-up one may still be running after the program has moved on.
+  using Work = std::function<void(Calls&)>;
+  struct Crossed {
+    bool ran = false;               // false: the connection had been given up already
+    const char* givenUp = nullptr;  // the call not answered in time, if one was
+  };
+  // Runs `work` on the thread and waits for it, each of its calls at most the bound from
+  // its start, without running events; the pointer is the wait cursor meanwhile. What the
+  // work wrote before a call given up is the program's to read.
+  Crossed cross(Work work);
+  // One call alone: its result, or nullopt when it was given up or the connection had
+  // been given up already.
+  std::optional<SQLRETURN> call(const char* name, std::function<SQLRETURN()> job);
   bool givenUp() const noexcept;
   // A handle made on this connection, and one the program frees itself.
   void own(SQLSMALLINT type, SQLHANDLE handle);
   void disown(SQLHANDLE handle);
 
-  struct Shared;
-
  private:
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<Worker> worker_;
 };
 
 // The runtime's text for a call not answered in time ("HYT01"); `call` says which
@@ -137,48 +157,11 @@ Result unanswered(std::string_view call);
 struct Prepared {
   Handle stmt;
   bool ready = false;  // prepared, and not spoiled by a failure since
-  bool busy = false;   // a Statement is using it now
-};
-
-// What `run` hands back: a statement of its own, or one the connection keeps prepared. A
-// kept one has its cursor closed when this ends, so it holds no read open.
-class Statement {
- public:
-  Statement() = default;
-  explicit Statement(Handle own) : own_(std::move(own)) {}
-  explicit Statement(std::shared_ptr<Prepared> kept) : kept_(std::move(kept)) { kept_->busy = true; }
-  Statement(Statement&& o) noexcept = default;
-  Statement& operator=(Statement&& o) noexcept {
-    if (this != &o) {
-      release();
-      own_ = std::move(o.own_);
-      kept_ = std::move(o.kept_);
-    }
-    return *this;
-  }
-  ~Statement() { release(); }
-
-  SQLHSTMT get() const noexcept { return handle().get(); }
-  explicit operator bool() const noexcept { return get() != nullptr; }
-  // The driver's failure for the statement; a kept one is prepared again at its next use.
-  Result failure() const;
-  // Runs one driver call on the statement's connection thread, bounded; a call not
-  // answered in time is the runtime's failure.
-  SQLRETURN call(const char* name, Driver::Job job, Result& failed) const;
-  // Fetches the next row: SQL_NO_DATA after the last, SQL_ERROR with the failure in `failed`.
-  SQLRETURN fetch(Result& failed) const;
-  // Closes a kept statement's cursor, or frees a statement of its own, now.
-  void release() noexcept;
-
- private:
-  const Handle& handle() const noexcept { return kept_ ? kept_->stmt : own_; }
-  Handle own_;
-  std::shared_ptr<Prepared> kept_;
 };
 
 // One connection to a data source and where its transaction stands. Each rule of
 // MAINTAINING.md, "The data layer: transactions and the bound", is a move of its state:
-// the member functions below, `run`, `readDone` and `statementEnded`.
+// the member functions below and the statements of this file.
 struct Connection {
   enum class State {
     Closed,   // not connected, or disconnected
@@ -237,43 +220,32 @@ struct Connection {
 // A statement's first word in lower case ("select", "update", ...).
 std::string verbOf(const std::string& sql);
 
-// Every statement passes here: prepares `sql` on a new statement of the connection (or
-// takes the one kept prepared for it), with the query time-out, binds `params` to its
-// markers and runs it. Returns the statement, ready to fetch from (`rc` is the run's
-// result, SQL_NO_DATA for a change that touched no row), or an empty one with the failure
-// in `result`. With automatic commit off anything but a SELECT counts as a change of the
-// transaction. A failure drops the kept statements: they are prepared again at their next
-// run, as after a connection made again.
-Statement run(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params, SQLRETURN& rc,
-              Result& result, Reuse reuse = Reuse::No);
+// What a column of a single-row select is read as, and what it held (nullopt for null).
+enum class ColumnType { Text, Integer, Real };
+using ColumnValue = std::variant<std::optional<std::string>, std::optional<long long>, std::optional<double>>;
+using TextRow = std::vector<std::optional<std::string>>;
 
-// How many statements `run` has prepared since the program started.
+// The statements. Each prepares `sql` (or takes the statement the connection keeps prepared
+// for it, with Reuse::Kept), binds `params` to its markers, runs it, reads what it returns,
+// closes or frees it and, for a read while nothing has changed, ends the transaction: all in
+// one crossing, with the query time-out. With automatic commit off anything but a SELECT
+// counts as a change of the transaction.
+//
+// A single-row select into `row`: code 0 with the row, 100 for none, -1 for more than one
+// ("21000") or an error. `row` is filled only when the code is 0.
+Result selectOne(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
+                 const std::vector<ColumnType>& types, Reuse reuse, std::vector<ColumnValue>& row);
+// A select of every row, each as `columns` texts. `what` names it in the failure of a
+// select with another number of columns.
+Result selectAll(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
+                 std::size_t columns, const std::string& what, std::vector<TextRow>& rows);
+// A statement without rows to read (an insert, update, delete, ...): the rows it touched.
+Result change(Connection* connection, const std::string& sql, const std::vector<SqlValue>& params);
+
+// How many statements have been prepared since the program started.
 long prepareCount();
-
-// A read is over and its statement closed or freed: while the transaction has changed
-// nothing, it ends here, so the next read sees what is committed now and the server holds
-// nothing for this connection meanwhile. `result` is the read's: a read whose row has come
-// back stands, unless its connection was given up meanwhile inside a changed transaction.
-void readDone(Connection* connection, Result& result);
-
-// Frees a change's statement and settles its `result`: if the free was given up inside a
-// changed transaction, the change went with the connection, and it fails.
-void statementEnded(Connection* connection, Statement& stmt, Result& result);
 
 // Commits or rolls back the connection's transaction.
 Result endTransaction(Connection* connection, SQLSMALLINT how);
-
-// The rows a change just run on `stmt` touched (`rc` is its run's result).
-long changedRows(SQLHSTMT stmt, SQLRETURN rc);
-
-// Reads column `col` of the fetched row; nullopt for null. False on a driver error.
-bool readText(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<std::string>& out);
-bool readInteger(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<long long>& out);
-bool readReal(SQLHSTMT stmt, SQLUSMALLINT col, std::optional<double>& out);
-
-// Fetches the remaining rows of `stmt`, each as `columns` texts. False with the failure in
-// `failed` on an error.
-using TextRow = std::vector<std::optional<std::string>>;
-bool fetchText(const Statement& stmt, std::size_t columns, std::vector<TextRow>& rows, Result& failed);
 
 }  // namespace rt::odbc

@@ -41,9 +41,13 @@ struct Hooks {
   std::function<void(Window&)> opened;                           // after a window is on screen
   std::function<void(const Object&, std::string_view)> journal;  // before every event
   std::function<void(const std::string& url)> openUrl;           // a link clicked
-  // Around every call that waits on the database driver: `waiting` true just before the
-  // call (the wait cursor shown), false once it returned (the cursor put back).
+  // Around every driver call that can wait on the server, from the connection's thread:
+  // `waiting` true just before the call, false once it returned. At a give-up the false
+  // comes from the program's thread instead, and nothing more from the connection's.
   std::function<void(std::string_view call, bool waiting)> driverCall;
+  // On the program's thread, around each crossing to a connection's thread: true once the
+  // wait cursor is shown, false once it is put back.
+  std::function<void(bool waiting)> driverWaiting;
   // The driver's login time-out in seconds; 0 for the runtime's own.
   int loginTimeoutSeconds = 0;
   // A program started by its command line: the program file, then its arguments.

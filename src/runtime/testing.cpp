@@ -102,10 +102,11 @@ Session::Session(int watchdogMs) {
   detail::hooks().journal = [](const Object& target, std::string_view event) {
     recorder().journal.push_back(target.className() + "." + std::string(event));
   };
-  // The pointer as it is just before a call to the database driver, the call, and the
-  // pointer once the call returned.
+  // The pointer once the program's thread waits on a connection's thread and once it no
+  // longer does; between them each driver call, journaled from whichever thread makes it
+  // while the program's thread waits.
+  detail::hooks().driverWaiting = [](bool) { recorder().journal.push_back(cursorNow()); };
   detail::hooks().driverCall = [](std::string_view call, bool waiting) {
-    recorder().journal.push_back(cursorNow());
     if (waiting) recorder().journal.push_back("driver." + std::string(call));
     if (recorder().driverAction) recorder().driverAction(call, waiting);
   };

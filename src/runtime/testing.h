@@ -97,12 +97,15 @@ void userMove(Window& window, int xPx, int yPx);
 // Every event run since the session began (or the journal was cleared), in order, as
 // "object.event" (object is the window's or control's class name). Recorded message boxes
 // are there too, as "caption.messagebox", and every driver call that can wait on the server
-// (MAINTAINING.md lists them) as "driver.execute", "driver.fetch", ..., between two entries
-// of the pointer's shape, "cursor.busy" (the wait cursor) or "cursor.idle".
+// (MAINTAINING.md lists them) as "driver.execute", "driver.fetch", .... The calls of one
+// crossing to a connection's thread stand between two entries of the pointer's shape,
+// "cursor.busy" (the wait cursor, once the crossing begins) and "cursor.idle" (once it is
+// over or given up).
 std::vector<std::string> journal();
-// Runs `action` at every call that waits on the database driver, after its journal entries:
-// `waiting` true just before the call, false once it returned or was given up (free and
-// close are such calls too). One at a time; an empty one ends it.
+// Runs `action` at every driver call that can wait on the server, after its journal entry:
+// `waiting` true just before the call, false once it returned, both on the connection's
+// thread while the program's thread waits; for a call given up, false comes from the
+// program's thread, once the crossing is over. One at a time; an empty one ends it.
 void onDriverCall(std::function<void(std::string_view call, bool waiting)> action);
 // How long the runtime waits for a call that can wait on the server before it gives the
 // call and its connection up, in seconds.

@@ -109,82 +109,47 @@ odbc::Connection* Transaction::connection() const noexcept { return impl_->conne
 
 namespace {
 
-// One fetched row, held until the select is known to have found exactly one.
-using FetchedValue =
-    std::variant<std::optional<float>, std::optional<double>, std::optional<long long>, std::optional<std::string>>;
-
-bool readColumn(SQLHSTMT stmt, SQLUSMALLINT col, const SqlTarget& target, FetchedValue& out) {
-  return std::visit(
-      [&](auto* ptr) -> bool {
-        using Opt = std::remove_pointer_t<decltype(ptr)>;
-        using T = typename Opt::value_type;
-        Opt v;
-        bool ok;
-        if constexpr (std::is_same_v<T, std::string>) {
-          ok = odbc::readText(stmt, col, v);
-        } else if constexpr (std::is_same_v<T, long long>) {
-          ok = odbc::readInteger(stmt, col, v);
-        } else {
-          std::optional<double> d;
-          ok = odbc::readReal(stmt, col, d);
-          if (d) v = static_cast<T>(*d);
-        }
-        out = std::move(v);
-        return ok;
-      },
-      target);
-}
-
 // Whether the statement is an INSERT, UPDATE or DELETE.
 bool changesRows(const std::string& sql) {
   const std::string verb = odbc::verbOf(sql);
   return verb == "insert" || verb == "update" || verb == "delete";
 }
 
-// Runs a single-row select into `row`; the statement is closed or freed when this returns.
-odbc::Result fetchOne(odbc::Connection* connection, const std::string& sql, const std::vector<SqlValue>& params,
-                      const std::vector<SqlTarget>& into, Reuse reuse, std::vector<FetchedValue>& row) {
-  SQLRETURN rc = SQL_SUCCESS;
-  odbc::Result result;
-  odbc::Statement stmt = odbc::run(connection, sql, params, rc, result, reuse);
-  if (!stmt) return result;
-  odbc::Result failed;
-  SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt.get(), &columns);
-  if (columns != static_cast<SQLSMALLINT>(into.size()))
-    return odbc::failure("The select returns " + std::to_string(columns) + " columns for " +
-                         std::to_string(into.size()) + " variables");
-  rc = stmt.fetch(failed);
-  if (rc == SQL_NO_DATA) {
-    odbc::Result none = odbc::success();
-    none.code = 100;
-    return none;
-  }
-  if (!SQL_SUCCEEDED(rc)) return failed;
-  row.assign(into.size(), {});
-  for (std::size_t i = 0; i < into.size(); ++i)
-    if (!readColumn(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), into[i], row[i])) return stmt.failure();
-  rc = stmt.fetch(failed);
-  // More than one row: a cardinality violation.
-  if (SQL_SUCCEEDED(rc)) return odbc::failure("Select returned more than one row", "21000");
-  if (rc != SQL_NO_DATA) return failed;
-  return odbc::success(1);
+odbc::ColumnType typeOf(const SqlTarget& target) {
+  return std::visit(
+      [](auto* ptr) {
+        using T = typename std::remove_pointer_t<decltype(ptr)>::value_type;
+        if constexpr (std::is_same_v<T, std::string>)
+          return odbc::ColumnType::Text;
+        else if constexpr (std::is_same_v<T, long long>)
+          return odbc::ColumnType::Integer;
+        else
+          return odbc::ColumnType::Real;
+      },
+      target);
 }
 
 }  // namespace
 
 int Transaction::selectInto(const std::string& sql, const std::vector<SqlValue>& params,
                             const std::vector<SqlTarget>& into, Reuse reuse) {
-  std::vector<FetchedValue> row;
-  odbc::Result result = fetchOne(connection(), sql, params, into, reuse, row);
-  // The statement is closed by now: only what became of its connection meanwhile is left.
-  odbc::readDone(connection(), result);
+  std::vector<odbc::ColumnType> types;
+  for (const SqlTarget& target : into) types.push_back(typeOf(target));
+  std::vector<odbc::ColumnValue> row;
+  const odbc::Result result = odbc::selectOne(connection(), sql, params, types, reuse, row);
+  // Only a read that stands fills its variables: one that failed, even after its row came,
+  // leaves them as they were.
   if (result.code == 0) {
     for (std::size_t i = 0; i < into.size(); ++i) {
       std::visit(
           [&](auto* ptr) {
-            using Opt = std::remove_pointer_t<decltype(ptr)>;
-            *ptr = std::get<Opt>(row[i]);
+            using T = typename std::remove_pointer_t<decltype(ptr)>::value_type;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, long long>) {
+              *ptr = std::get<std::optional<T>>(row[i]);
+            } else {
+              const std::optional<double>& d = std::get<std::optional<double>>(row[i]);
+              *ptr = d ? std::optional<T>(static_cast<T>(*d)) : std::nullopt;
+            }
           },
           into[i]);
     }
@@ -193,15 +158,10 @@ int Transaction::selectInto(const std::string& sql, const std::vector<SqlValue>&
 }
 
 int Transaction::execute(const std::string& sql, const std::vector<SqlValue>& params) {
-  SQLRETURN rc = SQL_SUCCESS;
-  odbc::Result result;
-  odbc::Statement stmt = odbc::run(connection(), sql, params, rc, result);
-  if (!stmt) return report(result);
-  result = odbc::success(odbc::changedRows(stmt.get(), rc));
+  odbc::Result result = odbc::change(connection(), sql, params);
   // "Not found" belongs to a change that found no row, not to a statement that has no rows
   // to count (a CREATE, a SET, ...).
-  if (result.rows == 0 && changesRows(sql)) result.code = 100;
-  odbc::statementEnded(connection(), stmt, result);
+  if (result.code == 0 && result.rows == 0 && changesRows(sql)) result.code = 100;
   return report(result);
 }
 
