@@ -1,5 +1,6 @@
 // Walks through the program's windows on a real display and saves a picture of each, for a
-// developer to look at (scripts/screenshots runs it under Xvfb with a window manager).
+// developer to look at (scripts/screenshots runs it under Xvfb with a window manager). Each
+// picture's name starts with its own two-digit number in the order taken (01-splash.png, ...).
 //   screenshots OUTPUT_FOLDER
 
 #include <QApplication>
@@ -34,11 +35,13 @@ namespace {
 
 QString folder;
 
-// The whole screen, window manager's frames included.
+// The whole screen, window manager's frames included. Numbered as taken, so the names sort in
+// the order of the walk.
 void shoot(const char* name) {
+  static int taken = 0;
   QTest::qWait(400);
   const QPixmap pm = QGuiApplication::primaryScreen()->grabWindow(0);
-  const QString path = QDir(folder).filePath(QString::fromUtf8(name) + ".png");
+  const QString path = QDir(folder).filePath(QString::asprintf("%02d-%s.png", ++taken, name));
   pm.save(path);
   std::printf("%s\n", path.toUtf8().constData());
 }
@@ -87,7 +90,7 @@ void calculatorShots(rt::Window& frame, const CalculatorShot& shot) {
     shoot(name.c_str());
     if (auto* calc = dynamic_cast<w_jsq_gz1*>(&w); calc && openings == 1) {
       t::moveFocus(*calc->cb_2);
-      shoot("6-calculator-gz1-settings-focused");
+      shoot("score-calculator-gz1-settings-focused");
     }
     rt::close(w);
   });
@@ -115,7 +118,7 @@ void allCalculators(rt::Window& frame) {
       {"w_jsq_gz1",
        "31",
        boys,
-       "6-calculator-gz1",
+       "score-calculator-gz1",
        [](m_main& m) -> rt::MenuItem* { return m.m_成绩计算->m_高中->m_1.raw(); },
        1440,
        60,
@@ -124,7 +127,7 @@ void allCalculators(rt::Window& frame) {
       {"w_jsq_gz2",
        "32",
        girls,
-       "11-calculator-gz2",
+       "score-calculator-gz2",
        [](m_main& m) -> rt::MenuItem* { return m.m_成绩计算->m_高中->m_2.raw(); },
        2661,
        1256,
@@ -133,7 +136,7 @@ void allCalculators(rt::Window& frame) {
       {"w_jsq_gz3",
        "33",
        boys,
-       "12-calculator-gz3",
+       "score-calculator-gz3",
        [](m_main& m) -> rt::MenuItem* { return m.m_成绩计算->m_高中->m_3.raw(); },
        238,
        1256,
@@ -142,7 +145,7 @@ void allCalculators(rt::Window& frame) {
       {"w_jsq_by",
        "",
        "",
-       "13-graduation",
+       "graduation",
        [](m_main& m) -> rt::MenuItem* { return m.m_成绩计算->m_高中->m_毕业成绩.raw(); },
        1440,
        652,
@@ -165,13 +168,13 @@ int main(int argc, char** argv) {
   registerClasses();
 
   t::onOpen("w_flash", [](rt::Window& w) {
-    shoot("1-splash");
+    shoot("splash");
     t::fireTimer(w);
   });
   t::onOpen("w_pwd", [](rt::Window& w) {
-    shoot("2-entry");
+    shoot("entry");
     t::pressKey(w, Qt::Key_Tab);
-    shoot("2-entry-after-tab");
+    shoot("entry-after-tab");
     t::pressKey(w, Qt::Key_L, Qt::AltModifier);
   });
   // The toolbar settings window, opened three times: each time it does one step and closes.
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
     auto& w = static_cast<w_genapp_toolbars&>(window);
     switch (++settingsStep) {
       case 1:
-        shoot("6-toolbar-settings");
+        shoot("toolbar-settings");
         t::click(*w.cbx_showtext);  // texts on, then off again
         t::click(*w.cbx_showtext);
         break;
@@ -195,17 +198,17 @@ int main(int argc, char** argv) {
   t::onOpen("w_main1", [](rt::Window& frame) {
     rt::Ref<rt::Window> f = rt::refTo(frame);
     rt::post([f] {
-      shoot("3-frame");
+      shoot("frame");
       if (!f) return;
-      // The start page: the pointer on a picture highlights it; a click presses it (there is
-      // no window of that class yet, so its message is recorded, not shown).
+      // The start page: the pointer on a picture highlights it; a click presses it and opens
+      // grade one's settings window.
       auto& page = *rt::cast<w_main1>(f)->dw_main;
       t::movePointer(page, 1440 + 200, 60 + 200);
-      shoot("3-frame-highlighted");
+      shoot("frame-highlighted");
       t::movePointer(page, 238 + 200, 60 + 200);
       QTest::qWait(200);  // the display server's move arrives before the click
       t::click(page, 238 + 200, 60 + 200);
-      shoot("3-frame-pressed");
+      shoot("frame-pressed");
       t::movePointer(page, 100, 1000);
       rt::open("w_about");
       if (!f) return;
@@ -225,20 +228,20 @@ int main(int argc, char** argv) {
         QTest::qWait(200);
       };
       pickTop("导航");
-      shoot("5-frame-picture");
+      shoot("frame-picture");
       // The desk calculator from the menu, a chained calculation typed on the keyboard.
       for (const auto& item : menu->items())
         if (item->text() == "工具") rt::pick(*item->items().front());
       QTest::qWait(300);
       if (rt::Ref<rt::Window> calc = t::findOpen("w_4")) {
-        shoot("10-calculator-at-open");
+        shoot("desk-calculator-at-open");
         for (Qt::Key k : {Qt::Key_1, Qt::Key_2}) t::pressKey(*calc, k);
         t::pressKey(*calc, Qt::Key_Plus, Qt::KeypadModifier);
         t::pressKey(*calc, Qt::Key_3);
         t::pressKey(*calc, Qt::Key_Asterisk, Qt::KeypadModifier);
         t::pressKey(*calc, Qt::Key_4);
         t::pressKey(*calc, Qt::Key_Return);
-        shoot("10-calculator");
+        shoot("desk-calculator");
         rt::close(calc);
       }
       if (f) allCalculators(*f);
@@ -249,16 +252,18 @@ int main(int argc, char** argv) {
         QTest::qWait(200);
       };
       settings();
-      shoot("7-frame-texts-hidden");
+      shoot("frame-texts-hidden");
       settings();
-      shoot("8-toolbar-left");
+      shoot("toolbar-left");
       settings();
-      shoot("9-toolbar-floating");
+      shoot("toolbar-floating");
       rt::close(f);
     });
   });
-  // The settings windows: grade one as first opened (nothing chosen, Save ready), grade
-  // two with a choice saved (Save disabled again), grade three with a choice not yet saved.
+  // The settings windows: grade one as first opened (nothing chosen, Save ready), from the
+  // start page and then from the menu, grade two with a choice saved (Save disabled again),
+  // grade three with a choice not yet saved.
+  static int gradeOneOpenings = 0;
   for (const std::string name : {"w_xm_gz1", "w_xm_gz2", "w_xm_gz3"})
     t::onOpen(name, [name](rt::Window& window) {
       auto& w = static_cast<w_xm_gz&>(window);
@@ -270,11 +275,12 @@ int main(int argc, char** argv) {
         t::pressKey(w, Qt::Key_S, Qt::AltModifier);
         t::processEvents();
       }
-      shoot(("6-" + name).c_str());
+      const bool fromPage = name == "w_xm_gz1" && ++gradeOneOpenings == 1;
+      shoot(("item-settings-" + name + (fromPage ? "-from-start-page" : "")).c_str());
       rt::close(w);
     });
   t::onOpen("w_about", [](rt::Window& w) {
-    shoot("4-support");
+    shoot("support");
     rt::close(w);
   });
 
