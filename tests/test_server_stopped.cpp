@@ -886,3 +886,45 @@ TEST_F(DriverPrepares, ASettingsWindowWhoseRetrieveIsFreedOnAStoppedProcessOpens
   stopped.reset();
   EXPECT_EQ(ds.query("SELECT xm_t_m || xm_1_m FROM xmsz WHERE nj = '31'"), "10");
 }
+
+// The server process stops answering before the settings window's retrieve has its rows:
+// one box within the bound, the window opens with nothing chosen, and its Save stores on a
+// new connection while that process is still stopped.
+TEST_F(ServerStopped, ASettingsWindowWhoseRetrieveIsNotAnsweredTellsOnceAndSavesOnANewConnection) {
+  std::optional<support::Frozen> stopped;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point began, gaveUp;
+  inWindow(
+      "w_xm_gz1",
+      [&](rt::Window& window) {
+        t::onDriverCall({});
+        auto& w = static_cast<w_xm_gz&>(window);
+        ASSERT_TRUE(stopped);
+        ASSERT_EQ(t::messages().size(), 1u);
+        EXPECT_EQ(t::messages()[0].caption, "错误");
+        EXPECT_NE(t::messages()[0].text.find(support::unansweredText()), std::string::npos) << t::messages()[0].text;
+        EXPECT_FALSE(w.rb_1_m->checked());
+
+        t::click(*w.rb_1_m);
+        EXPECT_LT(support::timed([&] {
+                    t::click(*w.cb_1->command_button);
+                    t::processEvents();
+                  }).count(),
+                  3.0);
+        EXPECT_EQ(t::messages().size(), 1u) << t::messages().back().text;
+        EXPECT_FALSE(w.cb_1->enabled()) << "saved";
+        EXPECT_FALSE(stopped->expired()) << "still stopped";
+      },
+      [&] {
+        stopped = support::stopProcess(ds.programBackendPid());
+        t::onDriverCall([&](std::string_view call, bool waiting) {
+          if (call != "execute") return;
+          (waiting ? began : gaveUp) = Clock::now();
+        });
+      });
+  const double waited = std::chrono::duration<double>(gaveUp - began).count();
+  EXPECT_GT(waited, support::leastGivenUpSeconds());
+  EXPECT_LT(waited, support::mostGivenUpSeconds());
+  stopped.reset();
+  EXPECT_EQ(ds.query("SELECT xm_1_m FROM xmsz WHERE nj = '31'"), "1");
+}
