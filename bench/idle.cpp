@@ -71,7 +71,8 @@ long switches(const std::string& tid) {
   std::ifstream in("/proc/self/task/" + tid + "/status");
   long total = -1;
   for (std::string line; std::getline(in, line);)
-    if (line.find("ctxt_switches:") != std::string::npos) total = (total < 0 ? 0 : total) + std::stol(line.substr(line.find(':') + 1));
+    if (line.find("ctxt_switches:") != std::string::npos)
+      total = (total < 0 ? 0 : total) + std::stol(line.substr(line.find(':') + 1));
   return total;
 }
 

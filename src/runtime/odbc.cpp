@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -74,11 +75,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kBound{kCallBoundSeconds};
 
 // How long a thread spins on the other's answer before it sleeps: the connection's thread
-// for the next crossing, the program's thread for a crossing's end. The wake-up of a
-// sleeping thread costs far more than a statement on a local database, and the statements
-// of one field left come well within this of each other; a thread with nothing to do sleeps
-// this soon after its last crossing, and a call that takes longer is waited for asleep.
-constexpr std::chrono::microseconds kSpin{1000};
+// for the next crossing, the program's thread for a crossing's end. Waking a sleeping thread
+// costs more than a statement on a local database, and the two selects of a field left come
+// well within this of each other; yet a spinning thread slows the others sharing its
+// machine, so a thread with nothing to do sleeps this soon after its last crossing, and a
+// call that takes longer is waited for asleep.
+constexpr std::chrono::microseconds kSpin{500};
 
 // Spinning pays only where the other thread runs meanwhile: never on a single core.
 bool mayRunSideBySide() {
@@ -95,12 +97,14 @@ void relax() {
 #endif
 }
 
-// Spins until `flag` is set or kSpin has passed.
-void spinFor(const std::atomic<bool>& flag) {
+// Spins until `ready` holds or kSpin has passed.
+template <class Ready>
+void spinUntil(Ready ready) {
   const auto until = Clock::now() + kSpin;
-  while (!flag.load(std::memory_order_acquire)) {
-    for (int i = 0; i < 64; ++i) relax();
-    if (Clock::now() >= until) return;
+  // The flag at every turn, the clock now and then.
+  for (unsigned turn = 1; !ready(); ++turn) {
+    relax();
+    if (turn % 64 == 0 && Clock::now() >= until) return;
   }
 }
 
@@ -149,21 +153,31 @@ void calling(const char* call, bool waiting) {
 
 }  // namespace
 
+// The call a connection's thread is making, as one word: a number of its own times four,
+// plus what became of it. The thread's return and the program's give-up each try to move
+// it from kRunning; only one of them can.
+enum CallState : std::uint64_t { kIdle = 0, kRunning = 1, kGivenUp = 2 };
+
 struct Worker {
-  std::mutex mutex;
+  // What each thread spins on stands on a cache line of its own, apart from what the other
+  // thread writes meanwhile: a spinning thread then costs the working one nothing.
+  alignas(64) std::atomic<bool> pending{false};  // a crossing handed over, not taken yet
+  alignas(64) std::atomic<bool> done{true};      // the crossing handed over has ended
+  alignas(64) std::atomic<std::uint64_t> call{kIdle};
+  std::atomic<Clock::rep> since{0};  // when the running call started
+  std::atomic<const char*> name{nullptr};
+  alignas(64) std::atomic<bool> givenUp{false};
+  // For the threads' sleep, and what only one thread touches at a time.
+  alignas(64) std::mutex mutex;
   std::condition_variable workCv;  // the connection's thread sleeps on it
   std::condition_variable doneCv;  // the program's thread sleeps on it
-  Driver::Work work;               // the crossing handed over, until the thread takes it
-  std::atomic<bool> pending{false};
-  std::atomic<bool> done{false};
-  bool stop = false;
-  bool threadAsleep = false;
-  bool programAsleep = false;
-  // The call running now, and since when: what the program's thread waits for.
-  const char* running = nullptr;
-  Clock::time_point runningSince;
-  std::atomic<bool> givenUp{false};
+  std::atomic<bool> threadAsleep{false};
+  std::atomic<bool> programAsleep{false};
+  std::atomic<bool> stop{false};
+  Driver::Work work;        // handed over with `pending`
+  std::uint64_t calls = 0;  // the connection's thread's own count, for the call word
   // Every handle made on the connection and not freed yet.
+  std::mutex handlesMutex;
   std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> handles;
   std::thread thread;
   bool spins = mayRunSideBySide();
@@ -172,30 +186,31 @@ struct Worker {
     // Found by its name in top -H and /proc: at most 15 characters.
     pthread_setname_np(pthread_self(), "orvida-db");
     for (;;) {
-      if (spins) spinFor(pending);
-      Driver::Work next;
-      {
+      if (spins) spinUntil([this] { return pending.load(std::memory_order_acquire) || stop.load(); });
+      if (!pending.load(std::memory_order_acquire)) {
         std::unique_lock lock(mutex);
-        while (!pending.load(std::memory_order_relaxed) && !stop) {
-          threadAsleep = true;
-          workCv.wait(lock);
-          threadAsleep = false;
-        }
-        if (!pending.load(std::memory_order_relaxed)) return;
-        next = std::move(work);
-        work = nullptr;
-        pending.store(false, std::memory_order_relaxed);
+        threadAsleep = true;
+        workCv.wait(lock, [this] { return pending.load() || stop.load(); });
+        threadAsleep = false;
       }
+      if (!pending.load(std::memory_order_acquire)) return;  // stopped
+      Driver::Work next = std::move(work);
+      work = nullptr;
+      pending.store(false, std::memory_order_relaxed);
       Calls calls(*this);
       next(calls);
       next = nullptr;
-      if (givenUp.load()) {
+      if ((call.load() & 3) == kGivenUp) {
         endGivenUp();
         return;
       }
-      std::lock_guard lock(mutex);
-      done.store(true, std::memory_order_release);
-      if (programAsleep) doneCv.notify_one();
+      // Seen by a spinning program at once; one asleep is woken, under the mutex so that
+      // it is either still to look or already waiting.
+      done.store(true);
+      if (programAsleep.load()) {
+        std::lock_guard lock(mutex);
+        doneCv.notify_one();
+      }
     }
   }
 
@@ -204,7 +219,7 @@ struct Worker {
   void endGivenUp() {
     std::vector<std::pair<SQLSMALLINT, SQLHANDLE>> taken;
     {
-      std::lock_guard lock(mutex);
+      std::lock_guard lock(handlesMutex);
       taken.swap(handles);
     }
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
@@ -222,15 +237,41 @@ struct Worker {
   }
 
   void own(SQLSMALLINT type, SQLHANDLE handle) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(handlesMutex);
     handles.emplace_back(type, handle);
   }
 
   void disown(SQLHANDLE handle) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(handlesMutex);
     handles.erase(
         std::remove_if(handles.begin(), handles.end(), [handle](const auto& h) { return h.second == handle; }),
         handles.end());
+  }
+
+  // The program's thread gives the running call up once it has run for the bound from its
+  // start; false when no call is running that long (or it has just returned).
+  bool giveUpIfOverdue(Clock::time_point now, const char*& given) {
+    std::uint64_t running = call.load();
+    if ((running & 3) != kRunning) return false;
+    const Clock::time_point start{Clock::duration{since.load()}};
+    const char* callName = name.load();
+    if (now - start < kBound) return false;
+    // Counted before the thread can see the give-up and end its connection.
+    ++givenUpAtWork;
+    if (!call.compare_exchange_strong(running, (running & ~std::uint64_t{3}) | kGivenUp)) {
+      --givenUpAtWork;
+      return false;
+    }
+    givenUp = true;
+    given = callName;
+    return true;
+  }
+
+  // When the program's thread next looks again while it sleeps: the running call's bound,
+  // or a bound from now while no call runs (the next one's bound starts with it).
+  Clock::time_point nextLook(Clock::time_point now) const {
+    if ((call.load() & 3) != kRunning) return now + kBound;
+    return Clock::time_point{Clock::duration{since.load()}} + kBound;
   }
 };
 
@@ -239,19 +280,16 @@ struct Worker {
 // return in the call's place.
 bool Calls::begin(const char* name) {
   calling(name, true);
-  std::lock_guard lock(worker_.mutex);
-  if (worker_.givenUp.load()) return false;
-  worker_.running = name;
-  worker_.runningSince = Clock::now();
+  Worker& w = worker_;
+  w.name.store(name, std::memory_order_relaxed);
+  w.since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  w.call.store(++w.calls * 4 + kRunning);
   return true;
 }
 
 bool Calls::end(const char* name) {
-  {
-    std::lock_guard lock(worker_.mutex);
-    if (worker_.givenUp.load()) return false;
-    worker_.running = nullptr;
-  }
+  std::uint64_t running = worker_.calls * 4 + kRunning;
+  if (!worker_.call.compare_exchange_strong(running, worker_.calls * 4 + kIdle)) return false;  // given up
   calling(name, false);
   return true;
 }
@@ -275,10 +313,10 @@ Driver::Driver() : worker_(std::make_shared<Worker>()) {
 
 Driver::~Driver() {
   if (worker_->givenUp) return;  // its thread ends the connection, and then itself
-  {
+  worker_->stop = true;
+  if (worker_->threadAsleep) {
     std::lock_guard lock(worker_->mutex);
-    worker_->stop = true;
-    if (worker_->threadAsleep) worker_->workCv.notify_one();
+    worker_->workCv.notify_one();
   }
   worker_->thread.join();
 }
@@ -287,33 +325,32 @@ Driver::Crossed Driver::cross(Work work) {
   Worker& w = *worker_;
   if (w.givenUp) return {};
   Waiting wait;
-  {
+  w.work = std::move(work);
+  w.done.store(false, std::memory_order_relaxed);
+  w.pending.store(true);
+  if (w.threadAsleep.load()) {
     std::lock_guard lock(w.mutex);
-    w.work = std::move(work);
-    w.done.store(false, std::memory_order_relaxed);
-    w.pending.store(true, std::memory_order_release);
-    if (w.threadAsleep) w.workCv.notify_one();
+    w.workCv.notify_one();
   }
-  if (w.spins) spinFor(w.done);
-  std::unique_lock lock(w.mutex);
-  while (!w.done.load(std::memory_order_acquire)) {
-    const auto now = Clock::now();
-    if (w.running && now - w.runningSince >= kBound) {
-      // Given up. Never joined: the program does not wait for the stuck call, not even at
-      // exit. Counted before the thread can see the give-up and end its connection.
-      const char* name = w.running;
-      w.givenUp = true;
-      ++givenUpAtWork;
-      lock.unlock();
-      on_exit(endAtOnceWhileStuck, nullptr);
-      w.thread.detach();
-      wait.end();
-      calling(name, false);
-      return {true, name};
-    }
-    // Between calls nothing is bounded; the next call's bound starts with it.
+  if (w.spins) spinUntil([&w] { return w.done.load(std::memory_order_acquire); });
+  if (!w.done.load(std::memory_order_acquire)) {
+    std::unique_lock lock(w.mutex);
     w.programAsleep = true;
-    w.doneCv.wait_until(lock, (w.running ? w.runningSince : now) + kBound);
+    while (!w.done.load()) {
+      const auto now = Clock::now();
+      const char* given = nullptr;
+      if (w.giveUpIfOverdue(now, given)) {
+        w.programAsleep = false;
+        lock.unlock();
+        // Never joined: the program does not wait for the stuck call, not even at exit.
+        on_exit(endAtOnceWhileStuck, nullptr);
+        w.thread.detach();
+        wait.end();
+        calling(given, false);
+        return {true, given};
+      }
+      w.doneCv.wait_until(lock, w.nextLook(now));
+    }
     w.programAsleep = false;
   }
   return {true, nullptr};
@@ -432,14 +469,14 @@ std::string verbOf(const std::string& sql) {
 
 namespace {
 
-// Whether the driver knows the connection is gone (the server ended it or went away). A
-// given-up connection's handle reads as null: the check never waits behind its stuck call.
-bool isDead(const Connection& c) {
+// Whether the driver knows the connection is gone (the server ended it or went away).
+bool isDead(SQLHDBC dbc) {
   SQLUINTEGER dead = SQL_CD_FALSE;
-  return c.dbc &&
-         SQL_SUCCEEDED(SQLGetConnectAttr(c.dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+  return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
          dead == SQL_CD_TRUE;
 }
+// A given-up connection's handle reads as null: the check never waits behind its stuck call.
+bool isDead(const Connection& c) { return c.dbc && isDead(c.dbc.get()); }
 
 // Whether a call failed because the connection is gone: a connection exception, the
 // server shutting down or restarting (57P01 to 57P03), or the driver finding it dead. A
@@ -658,6 +695,7 @@ bool readColumn(SQLHSTMT stmt, SQLUSMALLINT col, ColumnType type, ColumnValue& o
 // reads it once the crossing is over, or at a give-up what was written before the call given
 // up.
 struct Outcome {
+  bool dead = false;           // the driver knew the connection gone: nothing ran
   bool prepared = false;       // the prepare ran and succeeded
   bool ran = false;            // it was prepared, bound and executed
   Result failed;               // why it did not run: the driver's failure
@@ -679,7 +717,8 @@ struct Run {
   std::vector<SqlValue> params;
   Reuse reuse = Reuse::No;
   Reader reader;
-  bool endsRead = false;  // a read while nothing has changed: the transaction ends after it
+  bool endsRead = false;    // a read while nothing has changed: the transaction ends after it
+  bool checksDead = false;  // it begins a transaction: not on a connection the driver knows gone
 };
 
 // One run of a statement on the connection as it is. `ran` false in the outcome: it failed
@@ -702,9 +741,13 @@ Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& o
   if (prepare) ++prepares;
   // The work owns all it reads: a call given up may still be running when this returns.
   auto bound = std::make_shared<Bound>(Bound{r.params, {}, {}});
-  Driver::Work work = [out, bound, prepare, reader = r.reader, endsRead = r.endsRead, dbc = c.dbc.get(),
-                       keptStmt = kept ? static_cast<SQLHSTMT>(kept->stmt.get()) : SQLHSTMT{},
+  Driver::Work work = [out, bound, prepare, reader = r.reader, endsRead = r.endsRead, checksDead = r.checksDead,
+                       dbc = c.dbc.get(), keptStmt = kept ? static_cast<SQLHSTMT>(kept->stmt.get()) : SQLHSTMT{},
                        text = widen(r.sql)](Calls& calls) mutable {
+    if (checksDead && isDead(dbc)) {
+      out->dead = true;
+      return;
+    }
     const SQLHSTMT stmt = keptStmt ? keptStmt : calls.allocStatement(dbc);
     if (!stmt) {
       out->failed = failure(SQL_HANDLE_DBC, dbc);
@@ -767,17 +810,25 @@ Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
   const bool endsRead = r.endsRead;
   // Judged before the statement marks the transaction changed.
   const bool begins = c.begins();
-  if (begins && (c.state() == Connection::State::Renew || isDead(c))) {
+  if (begins && c.state() == Connection::State::Renew) {
     Result reopened = c.reopen();
     if (reopened.code != 0) return reopened;
   }
-  const auto once = [&]() -> Driver::Crossed {
+  const auto once = [&](bool checksDead) -> Driver::Crossed {
     r.endsRead = endsRead && c.state() == Connection::State::Idle;
+    r.checksDead = checksDead;
     // Even a change that fails may have begun the transaction's work: the program ends it.
     if (!reads) c.markChange();
     return attempt(c, r, out);
   };
-  Driver::Crossed crossed = once();
+  // The check for a connection the driver knows gone goes with the statement, on the
+  // connection's thread: the driver's state stays with the one thread that uses it.
+  Driver::Crossed crossed = once(begins);
+  if (out->dead) {
+    Result reopened = c.reopen();
+    if (reopened.code != 0) return reopened;
+    crossed = once(false);
+  }
   const auto failedToRun = [&] { return !crossed.givenUp && !out->ran; };
   if (failedToRun()) {
     c.dropPrepared();
@@ -788,7 +839,7 @@ Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
       // last one). Still down, the reconnect's failure is the statement's.
       Result reopened = c.reopen();
       if (reopened.code != 0) return reopened;
-      crossed = once();
+      crossed = once(false);
       if (failedToRun()) c.dropPrepared();
     }
   }
