@@ -33,6 +33,7 @@
 #include "shell/connect_string.h"
 #include "support/connected_app.h"
 #include "support/datasource.h"
+#include "support/score_calculator.h"
 
 namespace t = rt::testing;
 using Clock = std::chrono::steady_clock;
@@ -137,10 +138,7 @@ int main(int argc, char** argv) {
   const long corePasses = windowPasses * 250;
 
   auto ds = support::TempDataSource::standard();
-  ds.query(
-      "INSERT INTO xmsz (nj, xm_t_m, xm_1_m, xm_5_m, xm_l_m, xm_z_m, xm_w_m, xm_t_w, xm_8_w, xm_5_w, "
-      "xm_l_w, xm_z_w, xm_y_w, xm_w_w) VALUES ('31', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', "
-      "'1', '1')");
+  ds.query(support::insertRow("31", {}));  // every item taken
   t::Session session(600000);
   registerClasses();
 

@@ -26,6 +26,7 @@
 #include "settings/w_xm_gz.h"
 #include "support/connected_app.h"
 #include "support/datasource.h"
+#include "support/score_calculator.h"
 
 namespace t = rt::testing;
 
@@ -95,10 +96,16 @@ void quietAfter(const char* what, const std::function<void()>& act) {
 
 int main() {
   auto ds = support::TempDataSource::standard();
-  ds.query(
-      "INSERT INTO xmsz (nj, xm_t_m, xm_1_m, xm_5_m, xm_l_m, xm_z_m, xm_w_m, xm_t_w, xm_8_w, xm_5_w, "
-      "xm_l_w, xm_z_w, xm_y_w, xm_w_w) VALUES ('31', '1', '0', '0', '0', '1', '0', '1', '0', '0', '0', '1', "
-      "'0', '0')");
+  // One item of each group, so that a Save has a choice to change.
+  ds.query(support::insertRow("31", {{"xm_1_m", "0"},
+                                     {"xm_5_m", "0"},
+                                     {"xm_l_m", "0"},
+                                     {"xm_w_m", "0"},
+                                     {"xm_8_w", "0"},
+                                     {"xm_5_w", "0"},
+                                     {"xm_l_w", "0"},
+                                     {"xm_y_w", "0"},
+                                     {"xm_w_w", "0"}}));
   t::Session session(120000);
   registerClasses();
   bool ran = false;

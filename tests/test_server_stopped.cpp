@@ -36,6 +36,15 @@ using support::Strings;
 
 namespace {
 
+// The user presses a settings window's Save: how long until the window is ready again.
+double pressSave(w_xm_gz& w) {
+  return support::timed([&] {
+           t::click(*w.cb_1->command_button);
+           t::processEvents();
+         })
+      .count();
+}
+
 // The boxes shown so far, as "caption: text".
 Strings messageTexts() {
   Strings out;
@@ -865,11 +874,7 @@ TEST_F(DriverPrepares, ASettingsWindowWhoseRetrieveIsFreedOnAStoppedProcessOpens
 
         // The next read, that process still stopped: a Save on a new connection.
         t::click(*w.rb_t_m);
-        EXPECT_LT(support::timed([&] {
-                    t::click(*w.cb_1->command_button);
-                    t::processEvents();
-                  }).count(),
-                  3.0);
+        EXPECT_LT(pressSave(w), 3.0);
         EXPECT_EQ(messageTexts(), Strings{});
         EXPECT_FALSE(w.cb_1->enabled());
         EXPECT_FALSE(stopped->expired()) << "still stopped";
@@ -906,11 +911,7 @@ TEST_F(ServerStopped, ASettingsWindowWhoseRetrieveIsNotAnsweredTellsOnceAndSaves
         EXPECT_FALSE(w.rb_1_m->checked());
 
         t::click(*w.rb_1_m);
-        EXPECT_LT(support::timed([&] {
-                    t::click(*w.cb_1->command_button);
-                    t::processEvents();
-                  }).count(),
-                  3.0);
+        EXPECT_LT(pressSave(w), 3.0);
         EXPECT_EQ(t::messages().size(), 1u) << t::messages().back().text;
         EXPECT_FALSE(w.cb_1->enabled()) << "saved";
         EXPECT_FALSE(stopped->expired()) << "still stopped";
