@@ -166,6 +166,8 @@ struct Worker {
   alignas(64) std::atomic<std::uint64_t> call{kIdle};
   std::atomic<Clock::rep> since{0};  // when the running call started
   std::atomic<const char*> name{nullptr};
+  // The call word says it too, but the program's thread reads this at every use of a
+  // handle: it stays apart from the word the connection's thread writes at every call.
   alignas(64) std::atomic<bool> givenUp{false};
   // For the threads' sleep, and what only one thread touches at a time.
   alignas(64) std::mutex mutex;
@@ -278,13 +280,12 @@ struct Worker {
 // The call's start is known only after its hook has run, and its return before: a hook's
 // own time never counts against the bound, and at a give-up the program's thread fires the
 // return in the call's place.
-bool Calls::begin(const char* name) {
+void Calls::begin(const char* name) {
   calling(name, true);
   Worker& w = worker_;
   w.name.store(name, std::memory_order_relaxed);
   w.since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   w.call.store(++w.calls * 4 + kRunning);
-  return true;
 }
 
 bool Calls::end(const char* name) {
@@ -414,6 +415,13 @@ void Handle::reset() noexcept {
 namespace {
 
 std::atomic<long> prepares{0};
+
+// Ends a read's transaction: what it read was what the server had committed.
+SQLRETURN rollBack(SQLHDBC dbc) { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); }
+
+std::optional<SQLRETURN> fetch(Calls& calls, SQLHSTMT stmt) {
+  return calls("fetch", [stmt] { return SQLFetch(stmt); });
+}
 
 // Whether the driver deletes prepared statements when a transaction ends this way.
 bool endingDeletes(SQLHDBC dbc, SQLUSMALLINT infoType) {
@@ -717,13 +725,13 @@ struct Run {
   std::vector<SqlValue> params;
   Reuse reuse = Reuse::No;
   Reader reader;
-  bool endsRead = false;    // a read while nothing has changed: the transaction ends after it
-  bool checksDead = false;  // it begins a transaction: not on a connection the driver knows gone
+  bool read = false;  // a read: while nothing has changed, the transaction ends after it
 };
 
-// One run of a statement on the connection as it is. `ran` false in the outcome: it failed
-// before its rows, and nothing ended the read.
-Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& out) {
+// One run of a statement on the connection as it is, ending the read's transaction when
+// `endsRead`, first checking the connection is not known gone when `checksDead`. `ran` false
+// in the outcome: it failed before its rows, and nothing ended the read.
+Driver::Crossed attempt(Connection& c, const Run& r, bool endsRead, bool checksDead, std::shared_ptr<Outcome>& out) {
   out = std::make_shared<Outcome>();
   std::shared_ptr<Prepared> kept;
   if (r.reuse == Reuse::Kept) {
@@ -741,8 +749,8 @@ Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& o
   if (prepare) ++prepares;
   // The work owns all it reads: a call given up may still be running when this returns.
   auto bound = std::make_shared<Bound>(Bound{r.params, {}, {}});
-  Driver::Work work = [out, bound, prepare, reader = r.reader, endsRead = r.endsRead, checksDead = r.checksDead,
-                       dbc = c.dbc.get(), keptStmt = kept ? static_cast<SQLHSTMT>(kept->stmt.get()) : SQLHSTMT{},
+  Driver::Work work = [out, bound, prepare, reader = r.reader, endsRead, checksDead, dbc = c.dbc.get(),
+                       keptStmt = kept ? static_cast<SQLHSTMT>(kept->stmt.get()) : SQLHSTMT{},
                        text = widen(r.sql)](Calls& calls) mutable {
     if (checksDead && isDead(dbc)) {
       out->dead = true;
@@ -789,7 +797,7 @@ Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& o
       return;
     }
     if (out->ran && endsRead) {
-      if (!calls("rollback", [dbc] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); })) return;
+      if (!calls("rollback", [dbc] { return rollBack(dbc); })) return;
       out->readEnded = true;
     }
   };
@@ -801,13 +809,12 @@ Driver::Crossed attempt(Connection& c, const Run& r, std::shared_ptr<Outcome>& o
 // Runs a statement by the transaction's rules: connects again first where they say so, runs
 // it in one crossing, and runs it once more on a new connection when it met a lost one and
 // nothing went with it.
-Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
-  out = std::make_shared<Outcome>();
+// `out` stays null when no statement ran.
+Result run(Connection* connection, const Run& r, std::shared_ptr<Outcome>& out) {
   if (connection == nullptr || !connection->connected()) return failure("Transaction not connected");
   Connection& c = *connection;
   if (c.state() == Connection::State::Lost) return lost();
   const bool reads = verbOf(r.sql) == "select";
-  const bool endsRead = r.endsRead;
   // Judged before the statement marks the transaction changed.
   const bool begins = c.begins();
   if (begins && c.state() == Connection::State::Renew) {
@@ -815,11 +822,10 @@ Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
     if (reopened.code != 0) return reopened;
   }
   const auto once = [&](bool checksDead) -> Driver::Crossed {
-    r.endsRead = endsRead && c.state() == Connection::State::Idle;
-    r.checksDead = checksDead;
+    const bool endsRead = r.read && c.state() == Connection::State::Idle;
     // Even a change that fails may have begun the transaction's work: the program ends it.
     if (!reads) c.markChange();
-    return attempt(c, r, out);
+    return attempt(c, r, endsRead, checksDead, out);
   };
   // The check for a connection the driver knows gone goes with the statement, on the
   // connection's thread: the driver's state stays with the one thread that uses it.
@@ -862,9 +868,8 @@ Result run(Connection* connection, Run r, std::shared_ptr<Outcome>& out) {
   if (c.state() == Connection::State::Lost && result.code != -1) result = lost();
   if (out->readEnded && c.endingDeletesPrepared) c.dropPrepared();
   // A read that failed before its rows still ends, as every read does.
-  if (endsRead && !out->ran && !crossed.givenUp && c.state() == Connection::State::Idle) {
-    if (c.driver->call("rollback", [dbc = c.dbc.get()] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); }) &&
-        c.endingDeletesPrepared)
+  if (r.read && !out->ran && !crossed.givenUp && c.state() == Connection::State::Idle) {
+    if (c.driver->call("rollback", [dbc = c.dbc.get()] { return rollBack(dbc); }) && c.endingDeletesPrepared)
       c.dropPrepared();
   }
   return result;
@@ -892,7 +897,7 @@ Result selectOne(Connection* connection, const std::string& sql, const std::vect
       out.read = failure(SQL_HANDLE_STMT, stmt);
       out.spoiled = true;
     };
-    std::optional<SQLRETURN> rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+    std::optional<SQLRETURN> rc = fetch(calls, stmt);
     if (!rc) return false;
     if (*rc == SQL_NO_DATA) {
       out.read.code = 100;
@@ -909,7 +914,7 @@ Result selectOne(Connection* connection, const std::string& sql, const std::vect
         return true;
       }
     out.row = std::move(values);
-    rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+    rc = fetch(calls, stmt);
     if (!rc) return false;
     if (SQL_SUCCEEDED(*rc))
       out.read = failure("Select returned more than one row", "21000");  // a cardinality violation
@@ -920,8 +925,8 @@ Result selectOne(Connection* connection, const std::string& sql, const std::vect
     return true;
   };
   std::shared_ptr<Outcome> out;
-  Result result = run(connection, std::move(r), out);
-  if (out->columns)
+  Result result = run(connection, r, out);
+  if (out && out->columns)
     result = failure("The select returns " + std::to_string(*out->columns) + " columns for " +
                      std::to_string(types.size()) + " variables");
   if (result.code == 0) row = std::move(out->row);
@@ -934,7 +939,7 @@ Result selectAll(Connection* connection, const std::string& sql, const std::vect
   r.reader = [columns](Calls& calls, SQLHSTMT stmt, SQLRETURN, Outcome& out) {
     if (!columnsAre(stmt, columns, out)) return true;
     for (;;) {
-      const std::optional<SQLRETURN> rc = calls("fetch", [stmt] { return SQLFetch(stmt); });
+      const std::optional<SQLRETURN> rc = fetch(calls, stmt);
       if (!rc) return false;
       if (*rc == SQL_NO_DATA) break;
       if (!SQL_SUCCEEDED(*rc)) {
@@ -953,8 +958,8 @@ Result selectAll(Connection* connection, const std::string& sql, const std::vect
     return true;
   };
   std::shared_ptr<Outcome> out;
-  Result result = run(connection, std::move(r), out);
-  if (out->columns)
+  Result result = run(connection, r, out);
+  if (out && out->columns)
     result = failure(what + " returns " + std::to_string(*out->columns) + " columns for " + std::to_string(columns));
   if (result.code == 0) rows = std::move(out->rows);
   return result;
@@ -969,7 +974,7 @@ Result change(Connection* connection, const std::string& sql, const std::vector<
     return true;
   };
   std::shared_ptr<Outcome> out;
-  return run(connection, std::move(r), out);
+  return run(connection, r, out);
 }
 
 Result endTransaction(Connection* connection, SQLSMALLINT how) {

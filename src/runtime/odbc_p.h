@@ -93,7 +93,7 @@ class Calls {
   // writes nothing more that the program reads.
   template <class F>
   std::optional<SQLRETURN> operator()(const char* name, F&& call) {
-    if (!begin(name)) return std::nullopt;
+    begin(name);
     const SQLRETURN rc = call();
     if (!end(name)) return std::nullopt;
     return rc;
@@ -104,7 +104,8 @@ class Calls {
   bool freeStatement(SQLHSTMT stmt);
 
  private:
-  bool begin(const char* name);
+  // A call is given up only while it runs: nothing stops the next one's start.
+  void begin(const char* name);
   bool end(const char* name);
   Worker& worker_;
 };

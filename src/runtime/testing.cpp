@@ -22,8 +22,8 @@
 
 #include "event.h"
 #include "focus_p.h"
-#include "odbc_p.h"
 #include "frame_p.h"
+#include "odbc_p.h"
 #include "runtime_p.h"
 #include "units.h"
 #include "widgets_p.h"
